@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs every Debian package that building and testing Quillomore needs.
+# Idempotent: when everything is already there it prints nothing and changes nothing.
+set -euo pipefail
+
+packages=(
+  # toolchain
+  build-essential g++ cmake ninja-build pkg-config clang libclang-rt-14-dev
+  # test and benchmark frameworks
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  # reminder core
+  libsqlite3-dev nlohmann-json3-dev libhowardhinnant-date-dev uuid-dev libicu-dev tzdata
+  # AI client, its test servers and the keyring
+  libcurl4-openssl-dev ca-certificates libcpp-httplib-dev libssl-dev openssl zlib1g-dev
+  libsecret-1-dev libglib2.0-dev gnome-keyring dbus dbus-daemon
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; else SUDO=; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq >/dev/null
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs what is missing, configures the sanitizer build, builds everything and runs every
+# test. Usage: scripts/test.sh   (from anywhere; the build lands in build/test)
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
+
+scripts/install-deps.sh
+
+build=build/test
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLOMORE_SANITIZE=ON -DQUILLOMORE_TESTS=ON >/dev/null
+cmake --build "$build" --parallel "$(nproc)"
+
+# The tests run in a private D-Bus session with a keyring daemon of their own, so no test
+# ever touches the user's real keyring.
+dbus-run-session -- scripts/run-tests-in-session.sh "$build"

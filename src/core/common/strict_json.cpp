@@ -1,0 +1,227 @@
+#include "core/common/strict_json.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace quillomore::json {
+namespace {
+
+std::string quote_like_debug(std::string_view s) {
+    std::string out = "\"";
+    for (unsigned char c : s) {
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (c < 0x20 || c == 0x7f) {
+                    char buf[12];
+                    std::snprintf(buf, sizeof buf, "\\u{%x}", c);
+                    out += buf;
+                } else {
+                    out += static_cast<char>(c);
+                }
+        }
+    }
+    out += '"';
+    return out;
+}
+
+// Shortest form that reads back as the same double, always with a decimal point or an
+// exponent, as a strict reader prints a float it did not expect.
+std::string format_float(double v) {
+    if (std::isnan(v)) return "NaN";
+    if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
+    char buf[64];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    std::string s(buf, end);
+    if (auto e = s.find('e'); e != std::string::npos) {
+        if (s[e + 1] == '+') s.erase(e + 1, 1);
+        return s;
+    }
+    if (s.find('.') == std::string::npos) s += ".0";
+    return s;
+}
+
+}  // namespace
+
+Result<WireJson, std::string> parse_strict(std::string_view text) {
+    try {
+        return WireJson::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/true,
+                               /*ignore_comments=*/false);
+    } catch (const nlohmann::json::exception& e) {
+        std::string what = e.what();
+        // Drop the library's "[json.exception.parse_error.101] " prefix.
+        if (auto close = what.find("] "); what.rfind("[json.exception.", 0) == 0 && close != std::string::npos) {
+            what.erase(0, close + 2);
+        }
+        return err(std::move(what));
+    }
+}
+
+OrderedJson to_ordered(const WireJson& value) {
+    switch (value.type()) {
+        case nlohmann::json::value_t::object: {
+            OrderedJson out = OrderedJson::object();
+            for (const auto& [k, v] : value.items()) out[k] = to_ordered(v);
+            return out;
+        }
+        case nlohmann::json::value_t::array: {
+            OrderedJson out = OrderedJson::array();
+            for (const auto& v : value) out.push_back(to_ordered(v));
+            return out;
+        }
+        case nlohmann::json::value_t::string: return value.get<std::string>();
+        case nlohmann::json::value_t::boolean: return value.get<bool>();
+        case nlohmann::json::value_t::number_integer: return value.get<std::int64_t>();
+        case nlohmann::json::value_t::number_unsigned: return value.get<std::uint64_t>();
+        case nlohmann::json::value_t::number_float: return value.get<double>();
+        default: return nullptr;
+    }
+}
+
+WireJson to_wire(const OrderedJson& value) {
+    switch (value.type()) {
+        case nlohmann::json::value_t::object: {
+            WireJson out = WireJson::object();
+            for (const auto& [k, v] : value.items()) out[k] = to_wire(v);
+            return out;
+        }
+        case nlohmann::json::value_t::array: {
+            WireJson out = WireJson::array();
+            for (const auto& v : value) out.push_back(to_wire(v));
+            return out;
+        }
+        case nlohmann::json::value_t::string: return value.get<std::string>();
+        case nlohmann::json::value_t::boolean: return value.get<bool>();
+        case nlohmann::json::value_t::number_integer: return value.get<std::int64_t>();
+        case nlohmann::json::value_t::number_unsigned: return value.get<std::uint64_t>();
+        case nlohmann::json::value_t::number_float: return value.get<double>();
+        default: return nullptr;
+    }
+}
+
+std::string describe_unexpected(const WireJson& value) {
+    switch (value.type()) {
+        case nlohmann::json::value_t::null: return "null";
+        case nlohmann::json::value_t::boolean: return value.get<bool>() ? "boolean `true`" : "boolean `false`";
+        case nlohmann::json::value_t::number_integer: return "integer `" + std::to_string(value.get<std::int64_t>()) + "`";
+        case nlohmann::json::value_t::number_unsigned:
+            return "integer `" + std::to_string(value.get<std::uint64_t>()) + "`";
+        case nlohmann::json::value_t::number_float: return "floating point `" + format_float(value.get<double>()) + "`";
+        case nlohmann::json::value_t::string: return "string " + quote_like_debug(value.get_ref<const std::string&>());
+        case nlohmann::json::value_t::array: return "sequence";
+        case nlohmann::json::value_t::object: return "map";
+        default: return "value";
+    }
+}
+
+std::string invalid_type(const WireJson& value, std::string_view expected) {
+    return "invalid type: " + describe_unexpected(value) + ", expected " + std::string(expected);
+}
+
+std::string missing_field(std::string_view field) { return "missing field `" + std::string(field) + "`"; }
+
+std::string duplicate_field(std::string_view field) { return "duplicate field `" + std::string(field) + "`"; }
+
+std::string unknown_variant(std::string_view got, std::span<const std::string_view> variants) {
+    std::string out = "unknown variant `" + std::string(got) + "`, expected ";
+    if (variants.empty()) return out + "nothing";
+    if (variants.size() == 1) return out + "`" + std::string(variants[0]) + "`";
+    if (variants.size() == 2) {
+        return out + "`" + std::string(variants[0]) + "` or `" + std::string(variants[1]) + "`";
+    }
+    out += "one of ";
+    for (std::size_t i = 0; i < variants.size(); ++i) {
+        if (i) out += ", ";
+        out += "`" + std::string(variants[i]) + "`";
+    }
+    return out;
+}
+
+Result<std::string> read_string(const WireJson& value) {
+    if (!value.is_string()) return err(invalid_type(value, "a string"));
+    return value.get<std::string>();
+}
+
+Result<std::optional<std::string>> read_optional_string(const WireJson* value) {
+    if (value == nullptr || value->is_null()) return std::optional<std::string>{};
+    auto s = read_string(*value);
+    if (!s) return err(std::move(s).error());
+    return std::optional<std::string>{std::move(s).value()};
+}
+
+namespace {
+
+template <class Int>
+Result<Int> read_integer(const WireJson& value, const char* expected) {
+    if (value.is_number_unsigned()) {
+        const auto u = value.get<std::uint64_t>();
+        if (u > static_cast<std::uint64_t>(std::numeric_limits<Int>::max())) {
+            return err("invalid value: " + describe_unexpected(value) + ", expected " + expected);
+        }
+        return static_cast<Int>(u);
+    }
+    if (value.is_number_integer()) {
+        const auto i = value.get<std::int64_t>();
+        if constexpr (std::is_signed_v<Int>) {
+            if (i < std::numeric_limits<Int>::min() || i > std::numeric_limits<Int>::max()) {
+                return err("invalid value: " + describe_unexpected(value) + ", expected " + expected);
+            }
+        } else {
+            if (i < 0 || static_cast<std::uint64_t>(i) > std::numeric_limits<Int>::max()) {
+                return err("invalid value: " + describe_unexpected(value) + ", expected " + expected);
+            }
+        }
+        return static_cast<Int>(i);
+    }
+    return err(invalid_type(value, expected));
+}
+
+}  // namespace
+
+Result<std::int64_t> read_i64(const WireJson& value) { return read_integer<std::int64_t>(value, "i64"); }
+Result<std::int32_t> read_i32(const WireJson& value) { return read_integer<std::int32_t>(value, "i32"); }
+Result<std::uint32_t> read_u32(const WireJson& value) { return read_integer<std::uint32_t>(value, "u32"); }
+Result<std::uint64_t> read_u64(const WireJson& value) { return read_integer<std::uint64_t>(value, "u64"); }
+
+Result<double> read_f64(const WireJson& value) {
+    if (!value.is_number()) return err(invalid_type(value, "f64"));
+    return value.get<double>();
+}
+
+Result<bool> read_bool(const WireJson& value) {
+    if (!value.is_boolean()) return err(invalid_type(value, "a boolean"));
+    return value.get<bool>();
+}
+
+Result<std::size_t> read_unit_variant(const WireJson& value, std::span<const std::string_view> variants) {
+    const std::string* name = nullptr;
+    if (value.is_string()) {
+        name = &value.get_ref<const std::string&>();
+    } else if (value.is_object()) {
+        if (value.size() != 1) return err("invalid value: map, expected map with a single key");
+        const auto member = value.begin();
+        if (!member.value().is_null()) return err(invalid_type(member.value(), "unit variant"));
+        name = &member.key();
+    } else {
+        return err(invalid_type(value, "string or map"));
+    }
+    for (std::size_t i = 0; i < variants.size(); ++i) {
+        if (variants[i] == *name) return i;
+    }
+    return err(unknown_variant(*name, variants));
+}
+
+const WireJson* find_member(const WireJson& object, std::string_view key) {
+    if (!object.is_object()) return nullptr;
+    for (const auto& [k, v] : object.items()) {
+        if (k == key) return &v;
+    }
+    return nullptr;
+}
+
+}  // namespace quillomore::json

@@ -1,0 +1,19 @@
+#pragma once
+// The hidden data folder in the user's home folder that holds every file of the application.
+
+#include <filesystem>
+#include <string>
+
+#include "core/common/result.hpp"
+
+namespace quillomore::paths {
+
+// Answers ~/.quillomore, creating it when needed and moving the data of the application's
+// earlier name (~/.vospel, vospel.db) into place once. Called by every reader and writer of
+// the data files; nothing caches the answer.
+Result<std::filesystem::path, std::string> app_data_dir();
+
+// The home folder: HOME when set and not empty, else the password database.
+Result<std::filesystem::path, std::string> home_dir();
+
+}  // namespace quillomore::paths
