@@ -1,0 +1,122 @@
+#include "core/keychain/keychain.hpp"
+
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+
+namespace quillomore::keychain {
+namespace {
+
+struct CachedEntry {
+    std::optional<std::string> cached_key;
+    std::unique_ptr<ItemHandle> handle;
+};
+
+struct Module {
+    std::mutex lock;  // ENTRY: held for the whole of each operation, keyring call included
+    std::optional<CachedEntry> entry;
+    std::shared_ptr<Accessor> accessor;
+    bool poisoned = false;
+};
+
+Module& module() {
+    static Module m;
+    return m;
+}
+
+std::atomic<bool> g_degraded{false};
+
+// Runs `body` with the held lock and the (opened) entry.
+template <class R, class Body>
+R with_entry(Body&& body) {
+    Module& m = module();
+    std::unique_lock guard(m.lock);
+    if (m.poisoned) return err("Keychain entry lock poisoned");
+    if (!m.entry) {
+        if (!m.accessor) return err("Failed to open Keychain entry: no keyring is available");
+        auto handle = m.accessor->open(kService, kAccount);
+        if (!handle) return err("Failed to open Keychain entry: " + handle.error());
+        m.entry = CachedEntry{std::nullopt, std::move(handle).value()};
+    }
+    try {
+        return body(*m.entry);
+    } catch (...) {
+        m.poisoned = true;
+        throw;
+    }
+}
+
+}  // namespace
+
+void install_accessor(std::shared_ptr<Accessor> accessor) {
+    Module& m = module();
+    std::lock_guard guard(m.lock);
+    m.accessor = std::move(accessor);
+    m.entry.reset();
+    m.poisoned = false;
+    g_degraded = false;
+}
+
+bool degraded() { return g_degraded.load(); }
+
+Result<std::optional<std::string>, std::string> get() {
+    using R = Result<std::optional<std::string>, std::string>;
+    return with_entry<R>([](CachedEntry& e) -> R {
+        if (e.cached_key) return std::optional<std::string>{*e.cached_key};
+        auto read = e.handle->read();
+        if (read) {
+            g_degraded = false;
+            e.cached_key = *read;
+            return std::optional<std::string>{std::move(read).value()};
+        }
+        if (read.error().missing_item) {
+            g_degraded = false;
+            return std::optional<std::string>{};
+        }
+        g_degraded = true;
+        return err("Keychain read failed: " + read.error().detail);
+    });
+}
+
+Status set(const std::string& value) {
+    return with_entry<Status>([&](CachedEntry& e) -> Status {
+        auto written = e.handle->write(value);
+        if (!written) {
+            g_degraded = true;
+            return err("Keychain write failed: " + written.error().detail);
+        }
+        g_degraded = false;
+        e.cached_key = value;
+        return {};
+    });
+}
+
+Status remove() {
+    return with_entry<Status>([](CachedEntry& e) -> Status {
+        auto removed = e.handle->remove();
+        if (!removed && !removed.error().missing_item) {
+            g_degraded = true;
+            return err("Keychain delete failed: " + removed.error().detail);
+        }
+        g_degraded = false;
+        e.cached_key.reset();
+        return {};
+    });
+}
+
+bool migrate_legacy_key(const std::string& legacy) {
+    auto current = get();
+    if (!current) {
+        std::fprintf(stderr, "Quillomore: failed to read Keychain during AI-key migration: %s\n",
+                     current.error().c_str());
+        return false;
+    }
+    if (current->has_value()) return true;
+    if (auto stored = set(legacy); !stored) {
+        std::fprintf(stderr, "Quillomore: failed to migrate AI key to Keychain: %s\n", stored.error().c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace quillomore::keychain
