@@ -90,7 +90,7 @@ TEST_F(NotificationsSnoozeTest, ApplyCarriesOnPastEveryFailingShellCall) {
 
 TEST_F(NotificationsSnoozeTest, ApplyWithADeadlineNotInTheFutureDoesNothing) {
     critical_ = true;
-    for (const Instant until : {now_, later(-1), Instant{now_.seconds, now_.nanos}}) {
+    for (const Instant until : {now_, later(-1), later(-86'400)}) {
         apply_notifications_snooze(context_, until);
     }
     EXPECT_THAT(recorder_.log, IsEmpty());
