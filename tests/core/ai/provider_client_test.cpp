@@ -66,6 +66,7 @@ struct ReplyCase {
     ScriptedReply reply;
     bool ok;
     std::string text_or_message;
+    friend void PrintTo(const ReplyCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ReplyShapes : public testing::TestWithParam<ReplyCase> {};

@@ -11,6 +11,7 @@ struct Case {
     std::string detail;
     std::string message;
     std::optional<std::string> diagnostic;
+    friend void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 };
 
 const std::string kUnavailable(kModelUnavailable);

@@ -14,6 +14,7 @@ struct Case {
     std::string title;
     std::string due;
     std::string error;
+    friend void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 };
 
 class CoerceTest : public testing::TestWithParam<Case> {};
