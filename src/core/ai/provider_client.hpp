@@ -22,6 +22,7 @@ struct ChatMessage {
     std::string content;
 };
 
+// The overall limit of one POST (connecting, sending and reading the reply).
 using TimeLimit = std::chrono::milliseconds;
 
 // Compact JSON with every object's keys in lexicographic order; "response_format" only when
@@ -35,9 +36,6 @@ Result<std::string, AiFailure> chat_completions_content_resilient(const std::str
                                                                   TimeLimit limit);
 Result<std::string, AiFailure> chat_completions_content(const std::string& url, const std::string& key,
                                                         const std::string& body, TimeLimit limit);
-
-// The seconds-based forms the reminder parser's time budget is written in.
-inline TimeLimit seconds_limit(std::uint64_t seconds) { return std::chrono::seconds(seconds); }
 
 // The kept body as text (invalid UTF-8 replaced), or the message for a failed read.
 Result<std::string, std::string> read_response_body(const HttpOutcome& response);
