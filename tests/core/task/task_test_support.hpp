@@ -11,6 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include "core/task/task_model.hpp"
+
+namespace quillomore::task {
+// Readable failure output for tasks.
+inline void PrintTo(const TaskItem& task, std::ostream* os) { *os << to_compact_json(task); }
+}  // namespace quillomore::task
+
 namespace quillomore::task::testing {
 
 // Points HOME at a fresh temporary folder for the life of the object, then restores it.
