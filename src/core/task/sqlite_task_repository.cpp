@@ -108,12 +108,19 @@ public:
     RowReader(const sqlite::Statement& row, const Clock& clock, std::optional<Instant>& read_instant)
         : row_(row), clock_(clock), read_instant_(read_instant) {}
 
-    Result<std::string> text(int column) const {
+    // Valid until the next step.
+    Result<std::string_view> text_view(int column) const {
         const auto type = row_.column_type(column);
         if (type != sqlite::ValueType::Text) return err(invalid_type(column, type));
         const std::string_view value = row_.column_text(column);
         if (!is_valid_utf8(value)) return err(invalid_utf8(column));
-        return std::string(value);
+        return value;
+    }
+
+    Result<std::string> text(int column) const {
+        auto value = text_view(column);
+        if (!value) return err(std::move(value).error());
+        return std::string(*value);
     }
 
     Result<std::optional<std::string>> optional_text(int column) const {
@@ -179,11 +186,11 @@ private:
 
 Result<TaskItem> read_row(const RowReader& row) {
     TaskItem task;
-    std::string kind;
-    std::string stage;
+    std::string_view kind;
+    std::string_view stage;
     std::optional<Instant> created;
     QM_ROW_FIELD(task.id, row.text(kId));
-    QM_ROW_FIELD(kind, row.text(kKind));
+    QM_ROW_FIELD(kind, row.text_view(kKind));
     QM_ROW_FIELD(task.title, row.text(kTitle));
     QM_ROW_FIELD(task.note, row.optional_text(kNote));
     QM_ROW_FIELD(task.due_at, row.optional_instant(kDueAt));
@@ -195,7 +202,7 @@ Result<TaskItem> read_row(const RowReader& row) {
     QM_ROW_FIELD(task.reminder_list_uid, row.optional_text(kReminderListUid));
     QM_ROW_FIELD(task.workspace_name, row.optional_text(kWorkspaceName));
     QM_ROW_FIELD(task.repo_hint, row.optional_text(kRepoHint));
-    QM_ROW_FIELD(stage, row.text(kEscalationStage));
+    QM_ROW_FIELD(stage, row.text_view(kEscalationStage));
     QM_ROW_FIELD(task.escalation.criticality, row.int32(kCriticality));
     QM_ROW_FIELD(task.escalation.escalate_after_minutes, row.int64(kEscalateAfterMinutes));
     QM_ROW_FIELD(task.escalation.snooze_minutes, row.int64(kSnoozeMinutes));
@@ -253,6 +260,9 @@ RepoResult<std::vector<TaskItem>> SqliteTaskRepository::list_tasks() {
     auto query = connection_.prepare(kSelectTasks);
     if (!query) return err(db_error(std::move(query).error()));
     std::vector<TaskItem> tasks;
+    // Sized from the previous listing: one allocation instead of a chain of growing ones,
+    // which on a large table costs more than reading the rows.
+    tasks.reserve(listing_size_hint_ + listing_size_hint_ / 8 + 8);
     std::optional<Instant> read_instant;
     const RowReader row(*query, clock_, read_instant);
     for (;;) {
@@ -263,6 +273,7 @@ RepoResult<std::vector<TaskItem>> SqliteTaskRepository::list_tasks() {
         if (!task) return err(db_error(std::move(task).error()));
         tasks.push_back(std::move(task).value());
     }
+    listing_size_hint_ = tasks.size();
     return tasks;
 }
 

@@ -45,6 +45,7 @@ private:
 
     sqlite::Connection connection_;
     const Clock& clock_;
+    std::size_t listing_size_hint_ = 0;  // rows of the last listing; only sizes the next one
 };
 
 }  // namespace quillomore::task

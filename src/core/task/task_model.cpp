@@ -8,6 +8,8 @@
 namespace quillomore::task {
 namespace {
 
+using namespace std::string_view_literals;
+
 constexpr std::array<std::string_view, 2> kKindNames{"Reminder", "Note"};
 constexpr std::array<std::string_view, 3> kStageNames{"Glow", "Haptic", "Strict"};
 
@@ -36,10 +38,24 @@ std::size_t utf8_sequence_length(std::string_view text, std::size_t p) {
     return is_valid_utf8(text.substr(p, len)) ? len : 0;
 }
 
+bool needs_escape(unsigned char c) { return c < 0x20 || c == '"' || c == '\\'; }
+
 void append_escaped(std::string& out, std::string_view text) {
     const bool well_formed = is_valid_utf8(text);
     out += '"';
-    for (std::size_t i = 0; i < text.size();) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        // Copy the longest run that needs no attention in one go.
+        std::size_t run = i;
+        while (run < text.size()) {
+            const auto c = static_cast<unsigned char>(text[run]);
+            if (needs_escape(c) || (c >= 0x80 && !well_formed)) break;
+            ++run;
+        }
+        out.append(text.data() + i, run - i);
+        i = run;
+        if (i == text.size()) break;
+
         const auto c = static_cast<unsigned char>(text[i]);
         switch (c) {
             case '"': out += "\\\""; ++i; continue;
@@ -56,9 +72,6 @@ void append_escaped(std::string& out, std::string_view text) {
             out += "\\u00";
             out += kHex[c >> 4];
             out += kHex[c & 0xF];
-            ++i;
-        } else if (c < 0x80 || well_formed) {
-            out += static_cast<char>(c);
             ++i;
         } else if (const std::size_t len = utf8_sequence_length(text, i); len != 0) {
             out.append(text.substr(i, len));
@@ -79,12 +92,8 @@ void append_integer(std::string& out, std::int64_t value) {
     out.append(buf, end);
 }
 
-void append_key(std::string& out, std::string_view key, bool first = false) {
-    if (!first) out += ',';
-    out += '"';
-    out += key;
-    out += "\":";
-}
+// `key` is the whole separator and key text, e.g. ",\"note\":".
+void append_key(std::string& out, std::string_view key) { out.append(key.data(), key.size()); }
 
 void append_optional_text(std::string& out, const std::optional<std::string>& text) {
     if (text) {
@@ -96,7 +105,7 @@ void append_optional_text(std::string& out, const std::optional<std::string>& te
 
 void append_instant(std::string& out, Instant at) {
     out += '"';
-    out += format_json_instant(at);
+    append_rfc3339(out, at, OffsetStyle::Z);
     out += '"';
 }
 
@@ -106,6 +115,17 @@ void append_optional_instant(std::string& out, const std::optional<Instant>& at)
     } else {
         out += "null";
     }
+}
+
+// Room for the fixed part of one task (keys, instants, numbers) plus its texts, so that a
+// whole list is written into one allocation.
+std::size_t estimated_size(const TaskItem& task) {
+    std::size_t size = 560 + task.id.size() + task.title.size() + task.snooze_count_date.size();
+    for (const auto* text : {&task.note, &task.external_id, &task.calendar_color, &task.reminder_list_uid,
+                             &task.workspace_name, &task.repo_hint}) {
+        if (*text) size += (*text)->size();
+    }
+    return size;
 }
 
 // ---- Reading ---------------------------------------------------------------------------------
@@ -180,36 +200,35 @@ json::OrderedJson to_ordered_json(const std::vector<TaskItem>& tasks) {
 }
 
 void append_compact_json(std::string& out, const TaskItem& task) {
-    out += '{';
-    append_key(out, "id", true);
+    append_key(out, "{\"id\":"sv);
     append_escaped(out, task.id);
-    append_key(out, "kind");
+    append_key(out, ",\"kind\":"sv);
     out += '"';
     out += text_form(task.kind);
     out += '"';
-    append_key(out, "title");
+    append_key(out, ",\"title\":"sv);
     append_escaped(out, task.title);
-    append_key(out, "note");
+    append_key(out, ",\"note\":"sv);
     append_optional_text(out, task.note);
-    append_key(out, "due_at");
+    append_key(out, ",\"due_at\":"sv);
     append_optional_instant(out, task.due_at);
-    append_key(out, "started_at");
+    append_key(out, ",\"started_at\":"sv);
     append_optional_instant(out, task.started_at);
-    append_key(out, "acknowledged_at");
+    append_key(out, ",\"acknowledged_at\":"sv);
     append_optional_instant(out, task.acknowledged_at);
-    append_key(out, "last_nudged_at");
+    append_key(out, ",\"last_nudged_at\":"sv);
     append_optional_instant(out, task.last_nudged_at);
-    append_key(out, "external_id");
+    append_key(out, ",\"external_id\":"sv);
     append_optional_text(out, task.external_id);
-    append_key(out, "calendar_color");
+    append_key(out, ",\"calendar_color\":"sv);
     append_optional_text(out, task.calendar_color);
-    append_key(out, "reminder_list_uid");
+    append_key(out, ",\"reminder_list_uid\":"sv);
     append_optional_text(out, task.reminder_list_uid);
-    append_key(out, "workspace_name");
+    append_key(out, ",\"workspace_name\":"sv);
     append_optional_text(out, task.workspace_name);
-    append_key(out, "repo_hint");
+    append_key(out, ",\"repo_hint\":"sv);
     append_optional_text(out, task.repo_hint);
-    append_key(out, "escalation");
+    append_key(out, ",\"escalation\":"sv);
     out += "{\"criticality\":";
     append_integer(out, task.escalation.criticality);
     out += ",\"stage\":\"";
@@ -219,25 +238,27 @@ void append_compact_json(std::string& out, const TaskItem& task) {
     out += ",\"snooze_minutes\":";
     append_integer(out, task.escalation.snooze_minutes);
     out += '}';
-    append_key(out, "created_at");
+    append_key(out, ",\"created_at\":"sv);
     append_instant(out, task.created_at);
-    append_key(out, "snooze_count_today");
+    append_key(out, ",\"snooze_count_today\":"sv);
     append_integer(out, task.snooze_count_today);
-    append_key(out, "snooze_count_date");
+    append_key(out, ",\"snooze_count_date\":"sv);
     append_escaped(out, task.snooze_count_date);
     out += '}';
 }
 
 std::string to_compact_json(const TaskItem& task) {
     std::string out;
-    out.reserve(512);
+    out.reserve(estimated_size(task));
     append_compact_json(out, task);
     return out;
 }
 
 std::string to_compact_json(const std::vector<TaskItem>& tasks) {
+    std::size_t size = 2;
+    for (const TaskItem& task : tasks) size += estimated_size(task) + 1;
     std::string out;
-    out.reserve(2 + tasks.size() * 512);
+    out.reserve(size);
     out += '[';
     for (std::size_t i = 0; i < tasks.size(); ++i) {
         if (i != 0) out += ',';
