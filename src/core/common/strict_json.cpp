@@ -49,6 +49,10 @@ std::string format_float(double v) {
 }  // namespace
 
 Result<WireJson, std::string> parse_strict(std::string_view text) {
+    // The parser would skip a leading byte order mark, but it is no JSON white space.
+    if (text.starts_with("\xEF\xBB\xBF")) {
+        return err("syntax error while parsing value - a byte order mark is not allowed; last read: '<U+FEFF>'");
+    }
     try {
         return WireJson::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/true,
                                /*ignore_comments=*/false);

@@ -14,6 +14,7 @@ WireJson parse(std::string_view text) {
 TEST(StrictJson, ParseRefusesTrailingTextAndBadUtf8ButKeepsRepeatedKeys) {
     EXPECT_FALSE(parse_strict("{} x").ok());
     EXPECT_FALSE(parse_strict("\"\xff\"").ok());
+    EXPECT_FALSE(parse_strict("\xEF\xBB\xBF{}").ok());
     EXPECT_TRUE(parse_strict("  {\"a\": 1}\n").ok());
     const WireJson v = parse(R"({"a": 1, "a": 2})");
     EXPECT_EQ(v.size(), 2u);
