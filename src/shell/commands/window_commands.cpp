@@ -17,7 +17,10 @@ Outcome from_window(const WindowStatus& status) {
 std::filesystem::path resolved(const std::filesystem::path& path) {
     std::error_code ec;
     std::filesystem::path out = std::filesystem::weakly_canonical(path, ec);
-    return ec ? path.lexically_normal() : out;
+    if (ec) out = path.lexically_normal();
+    // "/usr/bin/" and "/usr/bin" name the same folder.
+    if (out.has_parent_path() && out.filename().empty()) out = out.parent_path();
+    return out;
 }
 
 }  // namespace
