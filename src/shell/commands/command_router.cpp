@@ -5,6 +5,7 @@
 #include <memory>
 #include <thread>
 
+#include "core/common/utf8.hpp"
 #include "core/task/task_model.hpp"
 #include "shell/commands/command_args.hpp"
 #include "shell/commands/core_commands.hpp"
@@ -189,6 +190,14 @@ CommandAnswer answer_of(Outcome outcome) {
     return CommandAnswer{false, std::move(outcome).error()};
 }
 
+// Names arrive as raw bytes from the transport; the answer must stay well-formed JSON text.
+std::string printable(std::string_view name) {
+    if (is_valid_utf8(name)) return std::string(name);
+    const std::string quoted =
+        json::OrderedJson(std::string(name)).dump(-1, ' ', false, json::OrderedJson::error_handler_t::replace);
+    return json::OrderedJson::parse(quoted).get<std::string>();
+}
+
 CommandAnswer unexpected_failure(std::string_view name, const char* what) {
     return CommandAnswer{false, json::OrderedJson("command " + std::string(name) + " failed: " + what)};
 }
@@ -213,7 +222,7 @@ void CommandRouter::dispatch(std::string_view name, const json::WireJson& args, 
         if (c.name == name) command = &c;
     }
     if (command == nullptr) {
-        reply(CommandAnswer{false, json::OrderedJson("Command " + std::string(name) + " not found")});
+        reply(CommandAnswer{false, json::OrderedJson("Command " + printable(name) + " not found")});
         return;
     }
     const CommandArgs reader(command->name, args);
@@ -243,10 +252,12 @@ void CommandRouter::dispatch(std::string_view name, const json::WireJson& args, 
                     answer = answer_of(parser(input));
                 } catch (const std::exception& e) {
                     answer = unexpected_failure("ai_parse_reminder", e.what());
+                } catch (...) {
+                    answer = unexpected_failure("ai_parse_reminder", "unknown failure");
                 }
                 deliver(std::move(answer));
             }).detach();
-        } catch (const std::exception&) {
+        } catch (...) {
             json::OrderedJson failure = json::OrderedJson::object();
             failure["message"] = "AI request could not be started";
             (*shared_reply)(CommandAnswer{false, std::move(failure)});
@@ -259,6 +270,8 @@ void CommandRouter::dispatch(std::string_view name, const json::WireJson& args, 
         answer = answer_of(command->run(app_, reader));
     } catch (const std::exception& e) {
         answer = unexpected_failure(command->name, e.what());
+    } catch (...) {
+        answer = unexpected_failure(command->name, "unknown failure");
     }
     reply(std::move(answer));
 }
