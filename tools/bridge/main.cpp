@@ -7,6 +7,7 @@
 #include <string>
 
 #include "bridge_session.hpp"
+#include "core/keychain/secret_service_accessor.hpp"
 #include "core/settings/settings_file.hpp"
 #include "core/task/task_service.hpp"
 #include "platform/headless/headless_platform.hpp"
@@ -17,6 +18,10 @@ using namespace quillomore;
 
 int main() {
     std::ios::sync_with_stdio(false);
+
+    // The user's keyring when the session has one; the keyring module degrades on its own
+    // when it cannot be reached.
+    keychain::install_accessor(keychain::make_secret_service_accessor());
 
     auto opened = task::TaskService::create();
     if (!opened) {

@@ -171,7 +171,7 @@ constexpr std::array<Command, 44> kCommands{{
     {"set_ai_config",
      [](const AppHandle&, const CommandArgs& a) -> Outcome {
          QM_ARG(config, a.record("config", commands::read_ai_config_argument));
-         return commands::set_ai_config(std::move(config).value());
+         return commands::set_ai_config(*config);
      }},
     // Answered asynchronously; see dispatch.
     {"ai_parse_reminder", nullptr},

@@ -1,16 +1,11 @@
 #include "shell/commands/core_commands.hpp"
 
+#include "core/ai/reminder_parse.hpp"
 #include "core/notifications_snooze/notifications_snooze.hpp"
 #include "core/quiet_hours/quiet_hours_commands.hpp"
 #include "shell/snooze/snooze_shell_actions.hpp"
 
 namespace quillomore::shell::commands {
-namespace {
-
-Outcome not_available(std::string_view what) { return fail(std::string(what) + " is not available in this build"); }
-
-}  // namespace
-
 Outcome get_quiet_hours(const AppHandle& app) { return quiet_hours_state_to_json(quillomore::get_quiet_hours(app.clock)); }
 
 Outcome set_quiet_hours(const AppHandle& app, std::vector<QuietHoursRule> rules) {
@@ -31,14 +26,24 @@ Outcome clear_notifications_snooze(const AppHandle& app) {
     return notifications_snooze::clear_notifications_snooze(actions.context());
 }
 
-Result<AiConfigArgument> read_ai_config_argument(const json::WireJson& value) { return AiConfigArgument{value}; }
-Outcome get_ai_config() { return not_available("AI configuration"); }
-Outcome set_ai_config(AiConfigArgument) { return not_available("AI configuration"); }
+Result<ai::AiConfigResponse> read_ai_config_argument(const json::WireJson& value) { return ai::read_ai_config(value); }
 
-Outcome ai_parse_reminder(const std::string&) {
-    json::OrderedJson failure = json::OrderedJson::object();
-    failure["message"] = "AI parsing is not available in this build";
-    return err(std::move(failure));
+Outcome get_ai_config() {
+    auto config = ai::get_ai_config();
+    if (!config) return fail(std::move(config).error());
+    return ai::to_json(*config);
+}
+
+Outcome set_ai_config(const ai::AiConfigResponse& config) {
+    auto stored = ai::set_ai_config(config);
+    if (!stored) return fail(std::move(stored).error());
+    return ai::to_json(*stored);
+}
+
+Outcome ai_parse_reminder(const std::string& text) {
+    auto parsed = ai::ai_parse_reminder(text);
+    if (!parsed) return err(ai::to_json(parsed.error()));
+    return ai::to_json(*parsed);
 }
 
 }  // namespace quillomore::shell::commands

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ai/ai_config.hpp"
 #include "core/common/strict_json.hpp"
 #include "core/quiet_hours/quiet_hours_rule.hpp"
 #include "shell/app_handle.hpp"
@@ -19,13 +20,9 @@ Result<std::vector<QuietHoursRule>> read_rules_argument(const json::WireJson& va
 Outcome get_notifications_snooze_until(const AppHandle& app);
 Outcome clear_notifications_snooze(const AppHandle& app);
 
-// The configuration record as the command reads it (camelCase keys, object or array form).
-struct AiConfigArgument {
-    json::WireJson raw;
-};
-Result<AiConfigArgument> read_ai_config_argument(const json::WireJson& value);
+Result<ai::AiConfigResponse> read_ai_config_argument(const json::WireJson& value);
 Outcome get_ai_config();
-Outcome set_ai_config(AiConfigArgument config);
+Outcome set_ai_config(const ai::AiConfigResponse& config);
 // Blocking, within its own 20-second limit; the router runs it on a worker thread.
 Outcome ai_parse_reminder(const std::string& text);
 

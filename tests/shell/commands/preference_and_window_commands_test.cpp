@@ -1,3 +1,4 @@
+#include "core/keychain/keychain.hpp"
 #include "shell/commands/window_commands.hpp"
 #include "shell/router_fixture.hpp"
 
@@ -127,6 +128,29 @@ TEST_F(RouterTest, QuietHoursAndTheNotificationsSnooze) {
     EXPECT_EQ(ok("clear_notifications_snooze"), "null");
     EXPECT_EQ(events(), (std::vector<std::string>{R"(notifications-snooze "")"}));
     EXPECT_EQ(ok("get_notifications_snooze_until"), "null");
+}
+
+}  // namespace
+}  // namespace quillomore::testing
+
+namespace quillomore::testing {
+namespace {
+
+TEST_F(RouterTest, AiConfigurationAndParseReachTheCore) {
+    keychain::install_accessor(nullptr);
+    const std::string config = error("set_ai_config", R"({"config":{"enabled":"yes"}})");
+    EXPECT_EQ(config.rfind("invalid args `config` for command `set_ai_config`: ", 0), 0u) << config;
+    shell::CommandRouter real(handle());
+    int answers = 0;
+    real.dispatch("ai_parse_reminder", *json::parse_strict(R"({"text":"call mum"})"), [&](shell::CommandAnswer a) {
+        ++answers;
+        EXPECT_FALSE(a.ok);
+        // No keyring and no configuration: the core's failure object, answered without a network call.
+        ASSERT_TRUE(a.value.is_object());
+        EXPECT_TRUE(a.value["message"].is_string());
+    });
+    headless.ui.run_until([&] { return answers > 0; }, std::chrono::seconds(25));
+    EXPECT_EQ(answers, 1);
 }
 
 }  // namespace
