@@ -66,47 +66,36 @@ Result<WireJson, std::string> parse_strict(std::string_view text) {
     }
 }
 
-OrderedJson to_ordered(const WireJson& value) {
+namespace {
+
+// The same value in another tree type; an object's repeated key keeps its last value.
+template <class To, class From>
+To convert_tree(const From& value) {
     switch (value.type()) {
         case nlohmann::json::value_t::object: {
-            OrderedJson out = OrderedJson::object();
-            for (const auto& [k, v] : value.items()) out[k] = to_ordered(v);
+            To out = To::object();
+            for (const auto& [k, v] : value.items()) out[k] = convert_tree<To>(v);
             return out;
         }
         case nlohmann::json::value_t::array: {
-            OrderedJson out = OrderedJson::array();
-            for (const auto& v : value) out.push_back(to_ordered(v));
+            To out = To::array();
+            for (const auto& v : value) out.push_back(convert_tree<To>(v));
             return out;
         }
-        case nlohmann::json::value_t::string: return value.get<std::string>();
-        case nlohmann::json::value_t::boolean: return value.get<bool>();
-        case nlohmann::json::value_t::number_integer: return value.get<std::int64_t>();
-        case nlohmann::json::value_t::number_unsigned: return value.get<std::uint64_t>();
-        case nlohmann::json::value_t::number_float: return value.get<double>();
+        case nlohmann::json::value_t::string: return value.template get<std::string>();
+        case nlohmann::json::value_t::boolean: return value.template get<bool>();
+        case nlohmann::json::value_t::number_integer: return value.template get<std::int64_t>();
+        case nlohmann::json::value_t::number_unsigned: return value.template get<std::uint64_t>();
+        case nlohmann::json::value_t::number_float: return value.template get<double>();
         default: return nullptr;
     }
 }
 
-WireJson to_wire(const OrderedJson& value) {
-    switch (value.type()) {
-        case nlohmann::json::value_t::object: {
-            WireJson out = WireJson::object();
-            for (const auto& [k, v] : value.items()) out[k] = to_wire(v);
-            return out;
-        }
-        case nlohmann::json::value_t::array: {
-            WireJson out = WireJson::array();
-            for (const auto& v : value) out.push_back(to_wire(v));
-            return out;
-        }
-        case nlohmann::json::value_t::string: return value.get<std::string>();
-        case nlohmann::json::value_t::boolean: return value.get<bool>();
-        case nlohmann::json::value_t::number_integer: return value.get<std::int64_t>();
-        case nlohmann::json::value_t::number_unsigned: return value.get<std::uint64_t>();
-        case nlohmann::json::value_t::number_float: return value.get<double>();
-        default: return nullptr;
-    }
-}
+}  // namespace
+
+OrderedJson to_ordered(const WireJson& value) { return convert_tree<OrderedJson>(value); }
+
+WireJson to_wire(const OrderedJson& value) { return convert_tree<WireJson>(value); }
 
 std::string describe_unexpected(const WireJson& value) {
     switch (value.type()) {
