@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "core/common/instant.hpp"
+#include "core/notifications_snooze/notifications_snooze_deadline.hpp"
 #include "shell/state/poisonable_mutex.hpp"
 
 namespace quillomore::task {
@@ -41,8 +42,9 @@ public:
     // AI-toggle text means none.
     PoisonableMutex<std::string> global_shortcut;
     PoisonableMutex<std::string> ai_toggle_shortcut;
-    // Deadline of the global notifications snooze; never persisted.
-    PoisonableMutex<std::optional<Instant>> notifications_snooze_until;
+    // Deadline of the global notifications snooze; never persisted. Its own small lock is held
+    // only to read or change the value, so no failure can leave it half-changed.
+    notifications_snooze::NotificationsSnoozeDeadline notifications_snooze_until;
 
     // All accesses sequentially consistent (the std::atomic default).
     std::atomic<bool> critical_alert_active{false};  // a due-reminder alert is up
