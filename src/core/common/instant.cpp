@@ -65,22 +65,49 @@ UtcFields utc_fields(Instant at) {
                      wd.c_encoding()};
 }
 
-std::string format_rfc3339(Instant at, OffsetStyle style) {
+namespace {
+
+void put_digits(char* at, std::uint32_t value, int count) {
+    for (int i = count - 1; i >= 0; --i) {
+        at[i] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+}
+
+}  // namespace
+
+void append_rfc3339(std::string& out, Instant at, OffsetStyle style) {
     const UtcFields f = utc_fields(at);
-    char buf[64];
-    int n = std::snprintf(buf, sizeof buf, "%04d-%02u-%02uT%02u:%02u:%02u", f.year, f.month, f.day, f.hour,
-                          f.minute, f.second);
+    // Years are 0000-9999, so every field has a fixed width.
+    char buf[36] = "0000-00-00T00:00:00";
+    put_digits(buf, static_cast<std::uint32_t>(f.year), 4);
+    put_digits(buf + 5, f.month, 2);
+    put_digits(buf + 8, f.day, 2);
+    put_digits(buf + 11, f.hour, 2);
+    put_digits(buf + 14, f.minute, 2);
+    put_digits(buf + 17, f.second, 2);
+    std::size_t n = 19;
     if (f.nanos != 0) {
+        buf[n++] = '.';
         if (f.nanos % 1'000'000 == 0) {
-            n += std::snprintf(buf + n, sizeof buf - n, ".%03u", f.nanos / 1'000'000);
+            put_digits(buf + n, f.nanos / 1'000'000, 3);
+            n += 3;
         } else if (f.nanos % 1'000 == 0) {
-            n += std::snprintf(buf + n, sizeof buf - n, ".%06u", f.nanos / 1'000);
+            put_digits(buf + n, f.nanos / 1'000, 6);
+            n += 6;
         } else {
-            n += std::snprintf(buf + n, sizeof buf - n, ".%09u", f.nanos);
+            put_digits(buf + n, f.nanos, 9);
+            n += 9;
         }
     }
-    std::string out(buf, static_cast<std::size_t>(n));
+    out.append(buf, n);
     out += style == OffsetStyle::Z ? "Z" : "+00:00";
+}
+
+std::string format_rfc3339(Instant at, OffsetStyle style) {
+    std::string out;
+    out.reserve(35);
+    append_rfc3339(out, at, style);
     return out;
 }
 

@@ -45,6 +45,8 @@ enum class OffsetStyle { Z, PlusZero };
 // "YYYY-MM-DDTHH:MM:SS", a fraction of 3, 6 or 9 digits only when the sub-second part is
 // not zero, then "Z" or "+00:00".
 std::string format_rfc3339(Instant at, OffsetStyle style);
+// The same text appended to `out`; for writers of many instants.
+void append_rfc3339(std::string& out, Instant at, OffsetStyle style);
 inline std::string format_json_instant(Instant at) { return format_rfc3339(at, OffsetStyle::Z); }
 inline std::string format_db_instant(Instant at) { return format_rfc3339(at, OffsetStyle::PlusZero); }
 // "%Y-%m-%dT%H:%M:%SZ": whole seconds, the fraction dropped.

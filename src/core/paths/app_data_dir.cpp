@@ -31,7 +31,7 @@ Result<fs::path, std::string> app_data_dir() {
     const fs::path legacy = *home / ".vospel";
 
     std::error_code ec;
-    if (!fs::exists(fs::symlink_status(dir, ec)) && fs::exists(fs::symlink_status(legacy, ec))) {
+    if (!fs::exists(fs::status(dir, ec)) && fs::exists(fs::status(legacy, ec))) {
         std::error_code rename_ec;
         fs::rename(legacy, dir, rename_ec);
         if (rename_ec) {
@@ -49,7 +49,7 @@ Result<fs::path, std::string> app_data_dir() {
 
     const fs::path db = dir / "quillomore.db";
     const fs::path legacy_db = dir / "vospel.db";
-    if (!fs::exists(fs::symlink_status(db, ec)) && fs::exists(fs::symlink_status(legacy_db, ec))) {
+    if (!fs::exists(fs::status(db, ec)) && fs::exists(fs::status(legacy_db, ec))) {
         std::error_code ignored;
         fs::rename(legacy_db, db, ignored);
     }
