@@ -10,6 +10,7 @@
 #include "core/settings/settings_file.hpp"
 #include "shell/snooze/shell_snooze.hpp"
 #include "shell/tray/tray.hpp"
+#include "shell/watcher/task_listing.hpp"
 #include "shell/windows/windows.hpp"
 
 namespace quillomore::shell::watcher {
@@ -109,5 +110,7 @@ void start_due_task_watcher(AppHandle app, TaskLister list) {
         }
     }).detach();
 }
+
+void start_due_task_watcher(AppHandle app) { start_due_task_watcher(app, list_due_fields); }
 
 }  // namespace quillomore::shell::watcher

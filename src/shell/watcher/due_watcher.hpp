@@ -49,5 +49,7 @@ std::chrono::milliseconds run_due_watcher_pass(const AppHandle& app, WatcherLoop
 
 // Starts the watcher on a thread of its own that runs for the life of the process.
 void start_due_task_watcher(AppHandle app, TaskLister list);
+// The same over the application's task service (list_due_fields).
+void start_due_task_watcher(AppHandle app);
 
 }  // namespace quillomore::shell::watcher
