@@ -7,6 +7,8 @@
 // Each answers one value or one error text; the events and platform calls a line causes are
 // in the recorder, as for a command.
 
+#include <utility>
+
 #include "core/common/strict_json.hpp"
 #include "platform/headless/headless_platform.hpp"
 #include "shell/app_handle.hpp"
@@ -46,5 +48,23 @@ private:
 
 // The menu model as the `tray` line shows it.
 json::OrderedJson menu_to_json(const shell::MenuModel& menu);
+
+// Adds the four line kinds to a driver session whose `add_line_kind(key, handler)` calls
+// handler(value, line, reply) and whose reply takes an `Answer{ok, value}`.
+template <class Answer, class Session>
+void add_shell_line_kinds(Session& session, ShellDriverLines& lines) {
+    using Line = DriverAnswer (ShellDriverLines::*)(const json::WireJson&);
+    const std::pair<const char*, Line> kinds[] = {{"pass", &ShellDriverLines::pass},
+                                                  {"menu", &ShellDriverLines::menu},
+                                                  {"press", &ShellDriverLines::press},
+                                                  {"tray", &ShellDriverLines::tray}};
+    for (const auto& [key, line] : kinds) {
+        session.add_line_kind(key, [&lines, line](const json::WireJson& value, const json::WireJson&,
+                                                  const auto& reply) {
+            DriverAnswer answer = (lines.*line)(value);
+            reply(Answer{answer.ok, std::move(answer.value)});
+        });
+    }
+}
 
 }  // namespace quillomore::headless
