@@ -1,5 +1,7 @@
 #include "platform/headless/shell_driver_lines.hpp"
 
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -103,6 +105,32 @@ TEST_F(DriverLines, TrayAnswersTheShownMenuAndTooltip) {
               R"({"kind":"item","id":"tray.quit","text":"Quit Quillomore","enabled":true},)"
               R"({"kind":"item","id":"tray.version","text":"Version 1.1.2","enabled":false}]})");
     EXPECT_FALSE(driver.tray(wire("false")).ok);
+}
+
+// A session of the driver's shape: handlers keyed by their line's distinctive member.
+struct FakeSession {
+    struct Answer {
+        bool ok;
+        json::OrderedJson value;
+    };
+    using Reply = std::function<void(Answer)>;
+    using Handler = std::function<void(const json::WireJson&, const json::WireJson&, const Reply&)>;
+    void add_line_kind(std::string key, Handler handler) { kinds[std::move(key)] = std::move(handler); }
+    std::map<std::string, Handler> kinds;
+};
+
+TEST_F(DriverLines, AddsItsFourLineKindsToADriverSession) {
+    FakeSession session;
+    add_shell_line_kinds<FakeSession::Answer>(session, driver);
+    ASSERT_EQ(session.kinds.size(), 4u);
+    std::vector<std::string> answers;
+    const auto line = wire(R"({"menu": "tray.show"})");
+    for (const char* key : {"pass", "menu", "press", "tray"}) {
+        ASSERT_TRUE(session.kinds.count(key)) << key;
+    }
+    session.kinds["menu"](line["menu"], line, [&](FakeSession::Answer a) { answers.push_back(a.value.dump()); });
+    session.kinds["pass"](wire("1"), line, [&](FakeSession::Answer a) { answers.push_back(a.value.dump()); });
+    EXPECT_EQ(answers, (std::vector<std::string>{"null", R"("`pass` must be true, found integer `1`")"}));
 }
 
 }  // namespace
