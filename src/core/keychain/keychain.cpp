@@ -33,9 +33,17 @@ R with_entry(Body&& body) {
     std::unique_lock guard(m.lock);
     if (m.poisoned) return err("Keychain entry lock poisoned");
     if (!m.entry) {
-        if (!m.accessor) return err("Failed to open Keychain entry: no keyring is available");
+        // A keyring that cannot be opened cannot hold the key either: the flag makes the
+        // settings file keep it, so a key saved now is not lost.
+        if (!m.accessor) {
+            g_degraded = true;
+            return err("Failed to open Keychain entry: no keyring is available");
+        }
         auto handle = m.accessor->open(kService, kAccount);
-        if (!handle) return err("Failed to open Keychain entry: " + handle.error());
+        if (!handle) {
+            g_degraded = true;
+            return err("Failed to open Keychain entry: " + handle.error());
+        }
         m.entry = CachedEntry{std::nullopt, std::move(handle).value()};
     }
     try {
@@ -96,6 +104,9 @@ Status remove() {
         auto removed = e.handle->remove();
         if (!removed && !removed.error().missing_item) {
             g_degraded = true;
+            // The user cleared the key: this process stops using it even though the item is
+            // still in the keyring (the caller reports the failure).
+            e.cached_key = std::string();
             return err("Keychain delete failed: " + removed.error().detail);
         }
         g_degraded = false;

@@ -45,12 +45,15 @@ public:
 void install_accessor(std::shared_ptr<Accessor> accessor);
 
 // True while the last operation that reached the keyring failed for a reason other than a
-// missing item.
+// missing item, and after a failure to open the keyring at all (the settings file then keeps
+// the key, so it is never lost).
 bool degraded();
 
 Result<std::optional<std::string>, std::string> get();
 Status set(const std::string& value);
-Status remove();  // delete the item; a missing item is success
+// Deletes the item; a missing item is success. When the delete fails the cache holds an
+// empty key, so this process never goes on using a key the user cleared.
+Status remove();
 // Moves a key found in an older settings file into the keyring; true when the keyring holds
 // a key afterwards (its own key wins).
 bool migrate_legacy_key(const std::string& legacy);

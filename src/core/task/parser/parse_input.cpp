@@ -6,7 +6,7 @@
 
 #include "core/common/calendar_day.hpp"
 #include "core/common/local_time.hpp"
-#include "core/task/parser/unicode_text.hpp"
+#include "core/common/unicode_text.hpp"
 
 namespace quillomore::task::parser {
 namespace {
@@ -67,16 +67,16 @@ std::optional<Instant> tomorrow_at_nine(const Clock& clock) {
 }  // namespace
 
 std::optional<Instant> parse_relative_due_at(std::string_view text, const Clock& clock) {
-    const std::string lower = unicode_lower(text);
+    const std::string lower = text::to_lower(text);
     if (auto due = in_n_units(lower, clock)) return due;
     if (contains(lower, "tomorrow at 9")) return tomorrow_at_nine(clock);
     return std::nullopt;
 }
 
 Result<ParsedCommand, CommandParseError> parse_input(std::string_view text, const Clock& clock) {
-    const std::string_view trimmed = trim_unicode_white_space(text);
+    const std::string_view trimmed = text::trim(text);
     if (trimmed.empty()) return err(CommandParseError::EmptyInput);
-    const std::string lower = unicode_lower(trimmed);
+    const std::string lower = text::to_lower(trimmed);
 
     if (contains(lower, " in ") && contains(lower, " to ") && !parse_relative_due_at(trimmed, clock)) {
         return err(CommandParseError::AmbiguousRelativeTime);
@@ -88,7 +88,7 @@ Result<ParsedCommand, CommandParseError> parse_input(std::string_view text, cons
         remove_first(title, "Note:");
         remove_first(title, "note:");
         remove_first(title, "#note");
-        title = std::string(trim_unicode_white_space(title));
+        title = std::string(text::trim(title));
         if (title.empty()) return err(CommandParseError::EmptyNoteTitle);
         parsed.title = std::move(title);
         parsed.kind = ParsedKind::Note;

@@ -5,7 +5,7 @@
 #include <ostream>
 #include <variant>
 
-#include "core/task/parser/unicode_text.hpp"
+#include "core/common/unicode_text.hpp"
 #include "support/pinned_env.hpp"
 
 namespace quillomore::task::parser {
@@ -153,12 +153,12 @@ TEST_F(ParseInputTest, RelativeMinutesNearTheEndOfTimeGiveNothing) {
 }
 
 TEST(UnicodeText, LowerCasesAndTrimsByUnicodeRules) {
-    EXPECT_EQ(unicode_lower("ΣΑΣ ÀÉÎ Straße"), "σας àéî straße");
-    EXPECT_EQ(unicode_lower("\u0130"), "i\u0307");  // full mapping, not one code point to one
-    EXPECT_EQ(unicode_lower("\u212a"), "k");          // the Kelvin sign lower-cases to ASCII
-    EXPECT_EQ(trim_unicode_white_space("\u2028\u00a0 a\u3000b \u0085"), "a\u3000b");
-    EXPECT_EQ(trim_unicode_white_space("\u200b"), "\u200b");  // zero width space is not white space
-    EXPECT_EQ(trim_unicode_white_space("\xff "), "\xff");    // a stray byte stops the trim
+    EXPECT_EQ(text::to_lower("ΣΑΣ ÀÉÎ Straße"), "σας àéî straße");
+    EXPECT_EQ(text::to_lower("\u0130"), "i\u0307");  // full mapping, not one code point to one
+    EXPECT_EQ(text::to_lower("\u212a"), "k");          // the Kelvin sign lower-cases to ASCII
+    EXPECT_EQ(text::trim("\u2028\u00a0 a\u3000b \u0085"), "a\u3000b");
+    EXPECT_EQ(text::trim("\u200b"), "\u200b");  // zero width space is not white space
+    EXPECT_EQ(text::trim("\xff "), "\xff");    // a stray byte stops the trim
 }
 
 }  // namespace
