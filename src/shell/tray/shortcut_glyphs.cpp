@@ -3,6 +3,8 @@
 #include <array>
 #include <utility>
 
+#include "core/common/unicode_text.hpp"
+
 namespace quillomore::shell::tray {
 namespace {
 
@@ -17,14 +19,6 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 8> kGlyphs{{
     {"Control", "\u2303"},
 }};
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
-std::string_view trim(std::string_view part) {
-    while (!part.empty() && is_blank(part.front())) part.remove_prefix(1);
-    while (!part.empty() && is_blank(part.back())) part.remove_suffix(1);
-    return part;
-}
-
 std::string_view glyph_for(std::string_view token) {
     for (const auto& [name, glyph] : kGlyphs) {
         if (name == token) return glyph;
@@ -38,7 +32,7 @@ std::string format_shortcut_for_tray(std::string_view shortcut) {
     std::string out;
     while (true) {
         const std::size_t plus = shortcut.find('+');
-        const std::string_view part = trim(shortcut.substr(0, plus));
+        const std::string_view part = text::trim(shortcut.substr(0, plus));
         if (!part.empty()) {
             if (!out.empty()) out += ' ';
             out += glyph_for(part);

@@ -26,6 +26,7 @@ TEST(FormatShortcutForTray, ReplacesExactModifierNamesOnly) {
         {"shift+K", "shift K"},
         {"Ctrl+Option+Command+Control+X", "\u2303 \u2325 \u2318 \u2303 X"},
         {" +\t+A+ ", "A"},
+        {"\u00A0Alt\u3000+K", "\u2325 K"},
         {"CMDORCTRL+alt+F5", "CMDORCTRL alt F5"},
         {"", ""},
     };
