@@ -20,6 +20,7 @@ struct WindowCase {
     const char* failing_query;  // nullptr: every query answers
     Lines expected;
 };
+void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.name; }
 
 const Lines kShowThenOpen = {"ui show_main_window", "event toggle-command-palette \"open\""};
 

@@ -97,6 +97,7 @@ struct Situation {
     Lines expected;
     bool alert_after;
 };
+void PrintTo(const Situation& s, std::ostream* os) { *os << s.name; }
 
 class WatcherSituations : public WatcherPass, public ::testing::WithParamInterface<Situation> {};
 
