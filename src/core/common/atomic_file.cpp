@@ -20,7 +20,10 @@ std::string temp_name_for(const std::filesystem::path& target) {
     static thread_local std::mt19937_64 rng{std::random_device{}()};
     char suffix[24];
     std::snprintf(suffix, sizeof suffix, ".%016llx.tmp", static_cast<unsigned long long>(rng()));
-    return "." + target.filename().string() + suffix;
+    std::string name = ".";
+    name += target.filename().string();
+    name += suffix;
+    return name;
 }
 
 }  // namespace

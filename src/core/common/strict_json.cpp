@@ -141,7 +141,9 @@ std::string unknown_variant(std::string_view got, std::span<const std::string_vi
     out += "one of ";
     for (std::size_t i = 0; i < variants.size(); ++i) {
         if (i) out += ", ";
-        out += "`" + std::string(variants[i]) + "`";
+        out += '`';
+        out += variants[i];
+        out += '`';
     }
     return out;
 }
