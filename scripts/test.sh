@@ -11,6 +11,14 @@ build=build/test
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLOMORE_SANITIZE=ON -DQUILLOMORE_TESTS=ON >/dev/null
 cmake --build "$build" --parallel "$(nproc)"
 
+# A few seconds of the command-router fuzzer as a smoke test (needs clang; fuzz/run.sh runs it longer).
+if command -v clang++ >/dev/null; then
+  fuzz/run.sh 5
+else
+  echo "clang++ not found: fuzz smoke test skipped"
+fi
+
 # The tests run in a private D-Bus session with a keyring daemon of their own, so no test
 # ever touches the user's real keyring.
 dbus-run-session -- scripts/run-tests-in-session.sh "$build"
+

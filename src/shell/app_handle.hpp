@@ -22,11 +22,21 @@ struct InstallLocation {
 
 InstallLocation default_install_location();
 
+struct AppHandle;
+
+// The tray's tooltip and menu refreshes, which the notifications snooze asks for. Built by the
+// tray module; unset ones succeed without doing anything.
+struct TrayRefresh {
+    Status (*tooltip)(const AppHandle&) = nullptr;
+    Status (*menu)(const AppHandle&) = nullptr;
+};
+
 struct AppHandle {
     AppState& state;
     Platform platform;
     const Clock& clock;
     InstallLocation install;
+    TrayRefresh tray_refresh{};
 };
 
 }  // namespace quillomore::shell

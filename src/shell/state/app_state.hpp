@@ -42,8 +42,8 @@ public:
     // AI-toggle text means none.
     PoisonableMutex<std::string> global_shortcut;
     PoisonableMutex<std::string> ai_toggle_shortcut;
-    // Deadline of the global notifications snooze; never persisted. Its own small lock is held
-    // only to read or change the value, so no failure can leave it half-changed.
+    // Deadline of the global notifications snooze; never persisted. It keeps its own lock,
+    // held only to read or change the value.
     notifications_snooze::NotificationsSnoozeDeadline notifications_snooze_until;
 
     // All accesses sequentially consistent (the std::atomic default).

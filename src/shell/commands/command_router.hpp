@@ -1,0 +1,52 @@
+#pragma once
+// The command bridge's native end: matches a command name (byte for byte) against the 44
+// commands, reads its arguments by key in the command's order, runs it and answers exactly
+// once with the result's JSON or the error value.
+//
+// Every command answers before `dispatch` returns, except `ai_parse_reminder`: its provider
+// exchange runs on a worker thread and the answer is handed back through the UI dispatcher
+// (within the command's 20-second limit), so the UI thread is never held while it waits.
+
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "core/common/strict_json.hpp"
+#include "shell/app_handle.hpp"
+#include "shell/commands/command_outcome.hpp"
+
+namespace quillomore::shell {
+
+struct CommandAnswer {
+    bool ok = true;
+    json::OrderedJson value;
+
+    // {"ok":value} or {"err":value}, compact.
+    json::OrderedJson envelope() const;
+};
+
+using CommandReply = std::function<void(CommandAnswer)>;
+
+// The AI parse, blocking: answers the AiParseResponse object or the AiFailure object within
+// its own time limit. Runs on a worker thread.
+using AiParser = std::function<Outcome(const std::string& text)>;
+
+class CommandRouter {
+public:
+    explicit CommandRouter(AppHandle app);
+    // Tests replace the AI parse to control its answer and timing.
+    CommandRouter(AppHandle app, AiParser ai_parser);
+
+    // `reply` is called exactly once, on the UI thread.
+    void dispatch(std::string_view name, const json::WireJson& args, CommandReply reply) const;
+
+    // The command names in the order the router declares them.
+    static std::span<const std::string_view> command_names();
+
+private:
+    AppHandle app_;
+    AiParser ai_parser_;
+};
+
+}  // namespace quillomore::shell
