@@ -116,6 +116,8 @@ Status refresh_tray_snooze_tooltip(const AppHandle& app) {
     return app.platform.tray.set_tray_tooltip(tooltip);
 }
 
+TrayRefresh tray_refresh_hooks() { return TrayRefresh{&refresh_tray_snooze_tooltip, &refresh_tray_menu}; }
+
 void on_tray_menu_event(const AppHandle& app, std::string_view id) {
     if (id == kTrayShow) {
         show_window_for_tray(app);

@@ -42,6 +42,10 @@ Status ensure_system_tray(const AppHandle& app);
 Status refresh_tray_menu(const AppHandle& app);
 Status refresh_tray_snooze_tooltip(const AppHandle& app);
 
+// The two refreshes in the form the application handle carries them, so the notifications
+// snooze commands refresh the tray too.
+TrayRefresh tray_refresh_hooks();
+
 // The user chose the item `id`.
 void on_tray_menu_event(const AppHandle& app, std::string_view id);
 // A left-button release hides a visible main window, else shows it and asks the page to

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "bridge/bridge_process.hpp"
+#include "shell/bridge/bridge_process.hpp"
 #include "support/pinned_env.hpp"
 
 namespace quillomore::testing {
