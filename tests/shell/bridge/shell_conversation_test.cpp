@@ -86,6 +86,26 @@ TEST(ShellConversation, APastDueReminderAlertsUntilTheMenuSnoozesIt) {
                                 kFirstDetection));
 }
 
+TEST(ShellConversation, ThePageEndsAMenuSnoozeAndTheTrayFollows) {
+    ScopedHome home;
+    const BridgeRun run = run_bridge(home.path(), {
+                                                      R"({"menu": "tray.snooze.eod"})",
+                                                      R"({"cmd": "clear_notifications_snooze"})",
+                                                      R"({"cmd": "get_notifications_snooze_until"})",
+                                                      R"({"tray": true})",
+                                                  });
+    ASSERT_EQ(run.exit_status, 0);
+    const auto groups = answers(run);
+    ASSERT_EQ(groups.size(), 4u) << ::testing::PrintToString(run.lines);
+    EXPECT_EQ(groups[1],
+              (Lines{"ui set_tray_tooltip", "ui set_tray_menu", "event notifications-snooze \"\"", "ok null"}));
+    EXPECT_EQ(groups[2], (Lines{"ok null"}));
+    const nlohmann::ordered_json tray = ok_value(groups[3]);
+    EXPECT_EQ(tray["tooltip"], "Quillomore");
+    EXPECT_EQ(tray["menu"].size(), 6u);
+    EXPECT_EQ(tray["menu"][3]["text"], "Snooze notifications");
+}
+
 TEST(ShellConversation, CompletingTheDueTaskEndsTheAlertOnTheNextPass) {
     ScopedHome home;
     const BridgeRun created = run_bridge(home.path(), {kPastDue});
