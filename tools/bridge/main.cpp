@@ -49,7 +49,7 @@ int main() {
         std::cerr << "global shortcut registration failed: " << registered.error().display() << '\n';
     }
     // The tray icon with its menu and first tooltip, and one watcher loop for the `pass` lines.
-    headless::ShellDriverLines shell_lines(app, platform, shell::watcher::list_due_fields);
+    headless::ShellDriverLines shell_lines(app, platform, shell::watcher::list_tasks_for_watcher);
     if (Status tray = shell_lines.set_up_tray(); !tray) {
         std::cerr << "tray icon could not be created: " << tray.error() << '\n';
         return 101;

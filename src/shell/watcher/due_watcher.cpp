@@ -1,6 +1,5 @@
 #include "shell/watcher/due_watcher.hpp"
 
-#include <algorithm>
 #include <exception>
 #include <iostream>
 #include <thread>
@@ -8,6 +7,7 @@
 #include "core/common/local_time.hpp"
 #include "core/quiet_hours/quiet_hours_match.hpp"
 #include "core/settings/settings_file.hpp"
+#include "shell/commands/task_due.hpp"
 #include "shell/snooze/shell_snooze.hpp"
 #include "shell/tray/tray.hpp"
 #include "shell/watcher/task_listing.hpp"
@@ -23,7 +23,7 @@ bool reminders_quiet_now(const AppHandle& app) {
 }
 
 bool anything_due(const AppHandle& app, const TaskLister& list) {
-    std::optional<std::vector<DueFields>> tasks;
+    std::optional<std::vector<task::TaskItem>> tasks;
     try {
         tasks = list(app.state);
     } catch (const std::exception&) {
@@ -32,7 +32,7 @@ bool anything_due(const AppHandle& app, const TaskLister& list) {
     }
     if (!tasks) return false;
     const Instant now = app.clock.now_utc();  // taken after the listing
-    return std::any_of(tasks->begin(), tasks->end(), [now](const DueFields& t) { return is_due(t, now); });
+    return first_due_task(*tasks, now) != nullptr;
 }
 
 void end_alert_for_pause(const AppHandle& app) {
@@ -111,6 +111,6 @@ void start_due_task_watcher(AppHandle app, TaskLister list) {
     }).detach();
 }
 
-void start_due_task_watcher(AppHandle app) { start_due_task_watcher(app, list_due_fields); }
+void start_due_task_watcher(AppHandle app) { start_due_task_watcher(app, list_tasks_for_watcher); }
 
 }  // namespace quillomore::shell::watcher

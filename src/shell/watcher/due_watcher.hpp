@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/common/instant.hpp"
+#include "core/task/task_model.hpp"
 #include "shell/app_handle.hpp"
 
 namespace quillomore::shell::watcher {
@@ -29,27 +30,16 @@ struct WatcherLoopState {
     bool snooze_seen = false;        // the most recent paused pass had a notifications snooze
 };
 
-// The two fields of a task that the due test reads.
-struct DueFields {
-    std::optional<Instant> acknowledged_at;
-    std::optional<Instant> due_at;
-};
-
-// Open, with a due time not later than `now` (to the nanosecond; equal counts as due).
-inline bool is_due(const DueFields& task, Instant now) {
-    return !task.acknowledged_at && task.due_at && *task.due_at <= now;
-}
-
-// Lists the due fields of every task under the task-service lock, releasing it before
-// answering; nothing when the lock is poisoned or the listing fails.
-using TaskLister = std::function<std::optional<std::vector<DueFields>>(AppState& state)>;
+// Lists every task under the task-service lock, releasing it before answering; nothing when
+// the lock is poisoned or the listing fails.
+using TaskLister = std::function<std::optional<std::vector<task::TaskItem>>(AppState& state)>;
 
 // One pass; answers how long to sleep before the next one.
 std::chrono::milliseconds run_due_watcher_pass(const AppHandle& app, WatcherLoopState& loop, const TaskLister& list);
 
 // Starts the watcher on a thread of its own that runs for the life of the process.
 void start_due_task_watcher(AppHandle app, TaskLister list);
-// The same over the application's task service (list_due_fields).
+// The same over the application's task service (list_tasks_for_watcher).
 void start_due_task_watcher(AppHandle app);
 
 }  // namespace quillomore::shell::watcher

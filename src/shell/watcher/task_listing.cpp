@@ -4,7 +4,7 @@
 
 namespace quillomore::shell::watcher {
 
-std::optional<std::vector<DueFields>> list_due_fields(AppState& state) {
+std::optional<std::vector<task::TaskItem>> list_tasks_for_watcher(AppState& state) {
     auto listed = state.task_service.with_lock(
         [](std::shared_ptr<task::TaskService>& service) -> std::optional<std::vector<task::TaskItem>> {
             if (!service) return std::nullopt;
@@ -12,11 +12,8 @@ std::optional<std::vector<DueFields>> list_due_fields(AppState& state) {
             if (!tasks) return std::nullopt;
             return std::move(tasks).value();
         });
-    if (!listed || !*listed) return std::nullopt;
-    std::vector<DueFields> fields;
-    fields.reserve((*listed)->size());
-    for (const task::TaskItem& t : **listed) fields.push_back(DueFields{t.acknowledged_at, t.due_at});
-    return fields;
+    if (!listed) return std::nullopt;
+    return std::move(listed).value();
 }
 
 }  // namespace quillomore::shell::watcher

@@ -1,6 +1,5 @@
 #pragma once
-// The watcher's view of the task store: the due fields of every task, listed under the
-// task-service lock.
+// The watcher's view of the task store: every task, listed under the task-service lock.
 
 #include <optional>
 #include <vector>
@@ -10,8 +9,7 @@
 
 namespace quillomore::shell::watcher {
 
-// Nothing when the lock is poisoned, there is no service or the listing fails. The lock is
-// released before the answer is built.
-std::optional<std::vector<DueFields>> list_due_fields(AppState& state);
+// Nothing when the lock is poisoned, there is no service or the listing fails.
+std::optional<std::vector<task::TaskItem>> list_tasks_for_watcher(AppState& state);
 
 }  // namespace quillomore::shell::watcher

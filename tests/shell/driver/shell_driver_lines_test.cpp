@@ -32,9 +32,9 @@ protected:
     testing::ScopedHome home;
     testing::ScopedTimeZone zone{"UTC"};
     testing::HeadlessApp app;
-    std::vector<shell::watcher::DueFields> tasks;
+    std::vector<task::TaskItem> tasks;
     ShellDriverLines driver{app.handle(), app.headless, [this](shell::AppState&) {
-                                return std::optional<std::vector<shell::watcher::DueFields>>(tasks);
+                                return std::optional<std::vector<task::TaskItem>>(tasks);
                             }};
 };
 
@@ -43,7 +43,8 @@ TEST_F(DriverLines, PassRunsOneWatcherPassAndKeepsTheLoopStateBetweenLines) {
     ASSERT_TRUE(waiting.ok);
     EXPECT_EQ(waiting.value.dump(), R"({"next_pass_in_ms":500})");
     app.state.frontend_is_ready = true;
-    tasks = {{std::nullopt, Instant{1'699'999'000, 0}}};
+    tasks = {task::TaskItem{}};
+    tasks[0].due_at = Instant{1'699'999'000, 0};
     EXPECT_EQ(driver.pass(wire("true")).value.dump(), R"({"next_pass_in_ms":5000})");
     EXPECT_EQ(lines(app.headless.recorder.take()).back(), "event due-reminder null");
     driver.pass(wire("true"));

@@ -42,14 +42,22 @@ const Lines kFirstDetection = {
     "event due-reminder null",
 };
 
+task::TaskItem due_at(std::optional<Instant> due, std::optional<Instant> acknowledged = std::nullopt) {
+    task::TaskItem t;
+    t.title = "stretch";
+    t.due_at = due;
+    t.acknowledged_at = acknowledged;
+    return t;
+}
+
 // A store whose listing the test controls.
 struct FakeStore {
-    std::vector<DueFields> tasks;
+    std::vector<task::TaskItem> tasks;
     bool failing = false;
     int listings = 0;
 
     TaskLister lister() {
-        return [this](AppState&) -> std::optional<std::vector<DueFields>> {
+        return [this](AppState&) -> std::optional<std::vector<task::TaskItem>> {
             ++listings;
             if (failing) return std::nullopt;
             return tasks;
@@ -74,7 +82,7 @@ public:
     }
     // An alert that is up, with the overlay shown and interactive.
     void alert_up() {
-        store.tasks = {DueFields{std::nullopt, at_offset(-60)}};
+        store.tasks = {due_at(at_offset(-60))};
         pass();
         app.state.overlay_interactive = true;
     }
@@ -113,11 +121,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Situation{"NothingDue",
                   [](WatcherPass& t) {
-                      t.store.tasks = {DueFields{std::nullopt, at_offset(60)}, DueFields{std::nullopt, std::nullopt}};
+                      t.store.tasks = {due_at(at_offset(60)), due_at(std::nullopt)};
                   },
                   {},
                   false},
-        Situation{"FirstDetection", [](WatcherPass& t) { t.store.tasks = {DueFields{std::nullopt, at_offset(-60)}}; },
+        Situation{"FirstDetection", [](WatcherPass& t) { t.store.tasks = {due_at(at_offset(-60))}; },
                   kFirstDetection, true},
         Situation{"StillDueOnlyPresentsAgain", [](WatcherPass& t) { t.alert_up(); },
                   {"ui present_critical_overlay_on_main"}, true},
@@ -133,10 +141,16 @@ INSTANTIATE_TEST_SUITE_P(
                       t.store.failing = true;
                   },
                   {"event app-mode \"ambient\"", "ui restore_ambient_panel_level"}, false},
-        Situation{"DueExactlyNow", [](WatcherPass& t) { t.store.tasks = {DueFields{std::nullopt, kNow}}; },
+        Situation{"OpenNoteWithAPastDueTime",
+                  [](WatcherPass& t) {
+                      t.store.tasks = {due_at(at_offset(-60))};
+                      t.store.tasks[0].kind = task::TaskKind::Note;
+                  },
+                  kFirstDetection, true},
+        Situation{"DueExactlyNow", [](WatcherPass& t) { t.store.tasks = {due_at(kNow)}; },
                   kFirstDetection, true},
         Situation{"OneNanosecondAheadIsNotDue",
-                  [](WatcherPass& t) { t.store.tasks = {DueFields{std::nullopt, at_offset(0, 1)}}; }, {}, false},
+                  [](WatcherPass& t) { t.store.tasks = {due_at(at_offset(0, 1))}; }, {}, false},
         Situation{"QuietHoursStartEndsTheAlertAndHides",
                   [](WatcherPass& t) {
                       t.alert_up();
@@ -160,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
                   true},
         Situation{"NotificationsSnoozeRunningOut",
                   [](WatcherPass& t) {
-                      t.store.tasks = {DueFields{std::nullopt, at_offset(-60)}};
+                      t.store.tasks = {due_at(at_offset(-60))};
                       t.app.state.notifications_snooze_until.store(at_offset(10));
                       t.pass();
                       t.app.clock.set(at_offset(10));
@@ -184,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Situation>& info) { return std::string(info.param.name); });
 
 TEST_F(WatcherPass, AnnouncesOncePerAlertAndAgainAfterAFailedPass) {
-    store.tasks = {DueFields{std::nullopt, at_offset(-5)}};
+    store.tasks = {due_at(at_offset(-5))};
     EXPECT_EQ(pass_lines(), kFirstDetection);
     EXPECT_EQ(pass_lines(), (Lines{"ui present_critical_overlay_on_main", "event overlay-surfaced null"}));
     store.failing = true;
@@ -195,7 +209,7 @@ TEST_F(WatcherPass, AnnouncesOncePerAlertAndAgainAfterAFailedPass) {
 
 TEST_F(WatcherPass, IdlesUntilThePageIsReady) {
     app.state.frontend_is_ready = false;
-    store.tasks = {DueFields{std::nullopt, at_offset(-60)}};
+    store.tasks = {due_at(at_offset(-60))};
     for (int i = 0; i < 3; ++i) EXPECT_EQ(pass(), kPageNotReadyWait);
     EXPECT_TRUE(app.headless.recorder.take().empty());
     EXPECT_EQ(store.listings, 0);
@@ -204,7 +218,7 @@ TEST_F(WatcherPass, IdlesUntilThePageIsReady) {
 
 TEST_F(WatcherPass, PausedPassesRefreshTheTooltipOnEveryTwelfthPassAndListNothing) {
     app.state.notifications_snooze_until.store(at_offset(3600));
-    store.tasks = {DueFields{std::nullopt, at_offset(-60)}};
+    store.tasks = {due_at(at_offset(-60))};
     std::vector<std::uint32_t> refreshed_on;
     for (int i = 0; i < 25; ++i) {
         pass();
@@ -224,7 +238,7 @@ TEST_F(WatcherPass, ThePassCounterWraps) {
 }
 
 TEST_F(WatcherPass, ThePresentationIsHandedToTheUiThreadAndNotAwaited) {
-    store.tasks = {DueFields{std::nullopt, at_offset(-60)}};
+    store.tasks = {due_at(at_offset(-60))};
     std::thread worker([this] { pass(); });
     worker.join();
     // The events were emitted on the worker; the window work waits for the UI thread.
@@ -237,7 +251,7 @@ TEST_F(WatcherPass, ThePresentationIsHandedToTheUiThreadAndNotAwaited) {
 }
 
 TEST_F(WatcherPass, AFailingPresentationIsReportedAndTriedAgainNextPass) {
-    store.tasks = {DueFields{std::nullopt, at_offset(-60)}};
+    store.tasks = {due_at(at_offset(-60))};
     app.headless.windows.fail_operation("present_critical_overlay_on_main", "no display");
     ::testing::internal::CaptureStderr();
     pass();

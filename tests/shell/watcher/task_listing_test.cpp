@@ -38,7 +38,7 @@ protected:
     }
     std::vector<std::string> pass() {
         app.headless.recorder.take();
-        (void)run_due_watcher_pass(app.handle(), loop, list_due_fields);
+        (void)run_due_watcher_pass(app.handle(), loop, list_tasks_for_watcher);
         return testing::lines(app.headless.recorder.take());
     }
 
@@ -74,7 +74,7 @@ TEST_F(WatcherOnTheStore, APoisonedTaskServiceLockCountsAsNothingDue) {
             [](std::shared_ptr<task::TaskService>&) -> int { throw std::runtime_error("failed mid-change"); });
     } catch (const std::runtime_error&) {
     }
-    EXPECT_FALSE(list_due_fields(app.state).has_value());
+    EXPECT_FALSE(list_tasks_for_watcher(app.state).has_value());
     EXPECT_EQ(pass(), (std::vector<std::string>{"event app-mode \"ambient\"", "ui restore_ambient_panel_level"}));
 }
 
