@@ -58,8 +58,9 @@ void add_shell_line_kinds(Session& session, ShellDriverLines& lines) {
                                                   {"menu", &ShellDriverLines::menu},
                                                   {"press", &ShellDriverLines::press},
                                                   {"tray", &ShellDriverLines::tray}};
-    for (const auto& [key, line] : kinds) {
-        session.add_line_kind(key, [&lines, line](const json::WireJson& value, const json::WireJson&,
+    for (const auto& kind : kinds) {
+        const Line line = kind.second;  // a plain variable: clang 14 cannot capture bindings
+        session.add_line_kind(kind.first, [&lines, line](const json::WireJson& value, const json::WireJson&,
                                                   const auto& reply) {
             DriverAnswer answer = (lines.*line)(value);
             reply(Answer{answer.ok, std::move(answer.value)});
