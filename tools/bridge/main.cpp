@@ -1,6 +1,8 @@
 // quillomore-bridge: the command layer with the real reminder core and the headless platform,
-// driven line by line. Standard input: {"cmd": NAME, "args": ARGS} per line. Standard output:
-// the events and platform calls each line caused, then {"ok": ...} or {"err": ...}.
+// driven line by line. Standard input: {"cmd": NAME, "args": ARGS} per line, or one of the
+// shell's lines ({"pass": true}, {"menu": ID}, {"press": "main" | "ai"}, {"tray": true}).
+// Standard output: the events and platform calls each line caused, then {"ok": ...} or
+// {"err": ...}.
 
 #include <iostream>
 #include <memory>
@@ -11,7 +13,10 @@
 #include "core/settings/settings_file.hpp"
 #include "core/task/task_service.hpp"
 #include "platform/headless/headless_platform.hpp"
+#include "platform/headless/shell_driver_lines.hpp"
 #include "shell/commands/command_router.hpp"
+#include "shell/tray/tray.hpp"
+#include "shell/watcher/task_listing.hpp"
 #include "shell/windows/windows.hpp"
 
 using namespace quillomore;
@@ -33,7 +38,8 @@ int main() {
     const AppSettings settings = read_settings();
     shell::AppState state(service, settings.global_shortcut, settings.ai_toggle_shortcut);
     headless::HeadlessPlatform platform;
-    shell::AppHandle app{state, platform.platform(), SystemClock::instance(), shell::default_install_location()};
+    shell::AppHandle app{state, platform.platform(), SystemClock::instance(), shell::default_install_location(),
+                         shell::tray::tray_refresh_hooks()};
 
     // The start-up steps the commands rely on: the window configured and the shortcuts held.
     (void)platform.windows.configure_main_window();
@@ -42,10 +48,17 @@ int main() {
         !registered) {
         std::cerr << "global shortcut registration failed: " << registered.error().display() << '\n';
     }
+    // The tray icon with its menu and first tooltip, and one watcher loop for the `pass` lines.
+    headless::ShellDriverLines shell_lines(app, platform, shell::watcher::list_tasks_for_watcher);
+    if (Status tray = shell_lines.set_up_tray(); !tray) {
+        std::cerr << "tray icon could not be created: " << tray.error() << '\n';
+        return 101;
+    }
     platform.recorder.take();
 
     shell::CommandRouter router(app);
     bridge::BridgeSession session(app, platform, router);
+    headless::add_shell_line_kinds<shell::CommandAnswer>(session, shell_lines);
 
     std::string line;
     while (std::getline(std::cin, line)) {

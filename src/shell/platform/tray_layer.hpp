@@ -11,7 +11,8 @@
 namespace quillomore::shell {
 
 struct MenuEntry {
-    enum class Kind { Item, Separator, Submenu };
+    // About: the platform's standard About item (application menu only).
+    enum class Kind { Item, Separator, Submenu, About };
     Kind kind = Kind::Item;
     std::string id;    // items only: the dotted identifier reported when chosen
     std::string text;  // item text or submenu title
@@ -22,6 +23,7 @@ struct MenuEntry {
         return MenuEntry{Kind::Item, std::move(id), std::move(text), enabled, {}};
     }
     static MenuEntry separator() { return MenuEntry{Kind::Separator, {}, {}, true, {}}; }
+    static MenuEntry about() { return MenuEntry{Kind::About, {}, {}, true, {}}; }
     static MenuEntry submenu(std::string title, std::vector<MenuEntry> children) {
         return MenuEntry{Kind::Submenu, {}, std::move(title), true, std::move(children)};
     }

@@ -69,7 +69,7 @@ TEST_F(BridgeDriverTest, AnswersEveryLineInOrderAndEndsWithStatusZero) {
     EXPECT_EQ(c.lines[6], R"({"err":"Cannot minimize: a reminder is already due."})");
     EXPECT_EQ(c.lines[7].rfind(R"({"err":"line is not JSON: )", 0), 0u) << c.lines[7];
     EXPECT_EQ(c.lines[8], R"({"err":"line must be a JSON object, found sequence"})");
-    EXPECT_EQ(c.lines[9], R"({"err":"line holds none of `cmd`"})");
+    EXPECT_EQ(c.lines[9], R"({"err":"line holds none of `cmd`, `menu`, `pass`, `press`, `tray`"})");
     EXPECT_EQ(c.lines[10], R"({"err":"`cmd` must be a string, found integer `7`"})");
     EXPECT_EQ(c.lines[11],
               R"({"err":"invalid args `minutes` for command `snooze_task`: invalid type: floating point `5.5`, expected i64"})");
