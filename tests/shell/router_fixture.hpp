@@ -43,12 +43,14 @@ protected:
         });
         headless.ui.run_until([&] { return answers > 0; }, std::chrono::seconds(5));
         EXPECT_EQ(answers, 1) << name;
+        // Answers written straight as text are read back, so tests look inside every answer alike.
+        if (answer.rendered) answer.value = json::OrderedJson::parse(*answer.rendered);
         return answer;
     }
     std::string ok(const std::string& name, const std::string& args_json = "{}") {
         shell::CommandAnswer a = call(name, args_json);
-        EXPECT_TRUE(a.ok) << name << " " << a.value.dump();
-        return a.value.dump();
+        EXPECT_TRUE(a.ok) << name << " " << a.value_text();
+        return a.value_text();
     }
     std::string error(const std::string& name, const std::string& args_json = "{}") {
         shell::CommandAnswer a = call(name, args_json);

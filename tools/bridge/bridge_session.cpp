@@ -80,7 +80,7 @@ std::vector<std::string> BridgeSession::handle_line(std::string_view line) {
         }
         out.push_back(compact(entry));
     }
-    out.push_back(compact(answer.envelope()));
+    out.push_back(answer.envelope_text());
     return out;
 }
 

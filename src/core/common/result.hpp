@@ -22,10 +22,20 @@ Err<std::decay_t<E>> err(E&& e) {
 
 inline Err<std::string> err(const char* e) { return Err<std::string>{std::string(e)}; }
 
+template <class>
+struct is_err : std::false_type {};
+template <class E>
+struct is_err<Err<E>> : std::true_type {};
+
 template <class T, class E = std::string>
 class [[nodiscard]] Result {
 public:
     Result(T value) : data_(std::in_place_index<0>, std::move(value)) {}  // NOLINT: implicit by design
+    // Anything that converts to T implicitly converts to a successful Result too.
+    template <class U, class = std::enable_if_t<!std::is_same_v<std::decay_t<U>, Result> &&
+                                                !std::is_same_v<std::decay_t<U>, T> && !is_err<std::decay_t<U>>::value &&
+                                                std::is_convertible_v<U&&, T>>>
+    Result(U&& value) : data_(std::in_place_index<0>, T(std::forward<U>(value))) {}  // NOLINT
     template <class F, class = std::enable_if_t<std::is_constructible_v<E, F>>>
     Result(Err<F> e) : data_(std::in_place_index<1>, E(std::move(e.error))) {}  // NOLINT
 

@@ -186,8 +186,12 @@ constexpr std::array<std::string_view, 44> kNames = [] {
 }();
 
 CommandAnswer answer_of(Outcome outcome) {
-    if (outcome) return CommandAnswer{true, std::move(outcome).value()};
-    return CommandAnswer{false, std::move(outcome).error()};
+    if (!outcome) return CommandAnswer{false, std::move(outcome).error(), std::nullopt};
+    AnswerValue value = std::move(outcome).value();
+    if (auto* rendered = std::get_if<RenderedJson>(&value)) {
+        return CommandAnswer{true, nullptr, std::move(rendered->text)};
+    }
+    return CommandAnswer{true, std::get<json::OrderedJson>(std::move(value)), std::nullopt};
 }
 
 // Names arrive as raw bytes from the transport; the answer must stay well-formed JSON text.
@@ -204,9 +208,21 @@ CommandAnswer unexpected_failure(std::string_view name, const char* what) {
 
 }  // namespace
 
+std::string CommandAnswer::value_text() const {
+    if (rendered) return *rendered;
+    return value.dump(-1, ' ', false, json::OrderedJson::error_handler_t::replace);
+}
+
+std::string CommandAnswer::envelope_text() const {
+    std::string out = ok ? "{\"ok\":" : "{\"err\":";
+    out += value_text();
+    out += '}';
+    return out;
+}
+
 json::OrderedJson CommandAnswer::envelope() const {
     json::OrderedJson out = json::OrderedJson::object();
-    out[ok ? "ok" : "err"] = value;
+    out[ok ? "ok" : "err"] = rendered ? json::OrderedJson::parse(*rendered) : value;
     return out;
 }
 

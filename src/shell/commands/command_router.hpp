@@ -8,6 +8,7 @@
 // (within the command's 20-second limit), so the UI thread is never held while it waits.
 
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -19,10 +20,19 @@
 namespace quillomore::shell {
 
 struct CommandAnswer {
-    bool ok = true;
-    json::OrderedJson value;
+    CommandAnswer() = default;
+    CommandAnswer(bool is_ok, json::OrderedJson answer_value, std::optional<std::string> rendered_value = std::nullopt)
+        : ok(is_ok), value(std::move(answer_value)), rendered(std::move(rendered_value)) {}
 
-    // {"ok":value} or {"err":value}, compact.
+    bool ok = true;
+    json::OrderedJson value;              // the value, unless the command wrote it as text
+    std::optional<std::string> rendered;  // the value as compact JSON text
+
+    // The value as compact JSON text.
+    std::string value_text() const;
+    // {"ok":value} or {"err":value}, compact: what the transport sends.
+    std::string envelope_text() const;
+    // The same as a tree, for readers that look inside the answer.
     json::OrderedJson envelope() const;
 };
 

@@ -123,7 +123,7 @@ Outcome list_tasks(const AppHandle& app) {
                     t.snooze_count_date.clear();
                 }
             }
-            return task::to_ordered_json(tasks);
+            return RenderedJson{task::to_compact_json(tasks)};
         });
 }
 
