@@ -160,9 +160,59 @@ private:
     std::size_t pos_ = 0;
 };
 
+// Reads `count` decimal digits at `at`, or answers false.
+bool fixed_digits(const char* at, int count, unsigned& value) {
+    unsigned sum = 0;
+    for (int i = 0; i < count; ++i) {
+        const unsigned digit = static_cast<unsigned char>(at[i]) - static_cast<unsigned>('0');
+        if (digit > 9) return false;
+        sum = sum * 10 + digit;
+    }
+    value = sum;
+    return true;
+}
+
+// The UTC spellings this program writes ("YYYY-MM-DDTHH:MM:SS", an optional fraction of up to
+// nine digits, then "Z" or "+00:00"), read at fixed positions: every stored instant and most
+// received ones take this path. Anything else, and anything out of range, answers nothing so
+// that the general reader below decides it and words its error.
+std::optional<Instant> parse_plain_utc(std::string_view text) {
+    const char* p = text.data();
+    const std::size_t size = text.size();
+    if (size < 20) return std::nullopt;
+    if (p[4] != '-' || p[7] != '-' || p[10] != 'T' || p[13] != ':' || p[16] != ':') return std::nullopt;
+    unsigned year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    if (!fixed_digits(p, 4, year) || !fixed_digits(p + 5, 2, month) || !fixed_digits(p + 8, 2, day) ||
+        !fixed_digits(p + 11, 2, hour) || !fixed_digits(p + 14, 2, minute) || !fixed_digits(p + 17, 2, second)) {
+        return std::nullopt;
+    }
+
+    std::size_t pos = 19;
+    std::uint32_t nanos = 0;
+    if (p[pos] == '.') {
+        ++pos;
+        int count = 0;
+        while (pos < size && count < 9) {
+            const unsigned digit = static_cast<unsigned char>(p[pos]) - static_cast<unsigned>('0');
+            if (digit > 9) break;
+            nanos = nanos * 10 + digit;
+            ++count;
+            ++pos;
+        }
+        if (count == 0) return std::nullopt;
+        for (int i = count; i < 9; ++i) nanos *= 10;
+    }
+
+    const std::string_view zone = text.substr(pos);
+    if (zone != "Z" && zone != "+00:00") return std::nullopt;
+    return Instant::from_utc_fields(static_cast<int>(year), month, day, hour, minute, second, nanos);
+}
+
 }  // namespace
 
 Result<Instant, std::string> parse_rfc3339(std::string_view text) {
+    if (const auto plain = parse_plain_utc(text)) return *plain;
+
     Cursor in(text);
 #define QM_TRY_DIGITS(var, n)              \
     auto var##_r = in.digits(n);           \
