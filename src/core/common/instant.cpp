@@ -77,31 +77,39 @@ void put_digits(char* at, std::uint32_t value, int count) {
 }  // namespace
 
 void append_rfc3339(std::string& out, Instant at, OffsetStyle style) {
-    const UtcFields f = utc_fields(at);
-    // Years are 0000-9999, so every field has a fixed width.
-    char buf[36] = "0000-00-00T00:00:00";
-    put_digits(buf, static_cast<std::uint32_t>(f.year), 4);
-    put_digits(buf + 5, f.month, 2);
-    put_digits(buf + 8, f.day, 2);
-    put_digits(buf + 11, f.hour, 2);
-    put_digits(buf + 14, f.minute, 2);
-    put_digits(buf + 17, f.second, 2);
+    using namespace std::chrono;
+    const std::int64_t days = floor_div(at.seconds, kSecondsPerDay);
+    const auto rest = static_cast<std::uint32_t>(at.seconds - days * kSecondsPerDay);
+    const year_month_day ymd{sys_days{std::chrono::days{days}}};
+    // Years are 0000-9999, so every field has a fixed width; the text goes out in one append,
+    // as writers of long lists call this for every instant.
+    char buf[40] = "0000-00-00T00:00:00";
+    put_digits(buf, static_cast<std::uint32_t>(static_cast<int>(ymd.year())), 4);
+    put_digits(buf + 5, static_cast<unsigned>(ymd.month()), 2);
+    put_digits(buf + 8, static_cast<unsigned>(ymd.day()), 2);
+    put_digits(buf + 11, rest / 3600, 2);
+    put_digits(buf + 14, rest % 3600 / 60, 2);
+    put_digits(buf + 17, rest % 60, 2);
     std::size_t n = 19;
-    if (f.nanos != 0) {
+    if (at.nanos != 0) {
         buf[n++] = '.';
-        if (f.nanos % 1'000'000 == 0) {
-            put_digits(buf + n, f.nanos / 1'000'000, 3);
+        if (at.nanos % 1'000'000 == 0) {
+            put_digits(buf + n, at.nanos / 1'000'000, 3);
             n += 3;
-        } else if (f.nanos % 1'000 == 0) {
-            put_digits(buf + n, f.nanos / 1'000, 6);
+        } else if (at.nanos % 1'000 == 0) {
+            put_digits(buf + n, at.nanos / 1'000, 6);
             n += 6;
         } else {
-            put_digits(buf + n, f.nanos, 9);
+            put_digits(buf + n, at.nanos, 9);
             n += 9;
         }
     }
+    if (style == OffsetStyle::Z) {
+        buf[n++] = 'Z';
+    } else {
+        for (const char c : {'+', '0', '0', ':', '0', '0'}) buf[n++] = c;
+    }
     out.append(buf, n);
-    out += style == OffsetStyle::Z ? "Z" : "+00:00";
 }
 
 std::string format_rfc3339(Instant at, OffsetStyle style) {
