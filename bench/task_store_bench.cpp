@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/memory/allocator_tuning.hpp"
 #include "core/task/sqlite_task_repository.hpp"
 #include "core/task/task_model.hpp"
 
@@ -208,4 +209,12 @@ BENCHMARK(BM_UpdateTask)->QM_SIZES;
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The allocator set up as the application's own entry points set it.
+int main(int argc, char** argv) {
+    quillomore::tune_allocator();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -10,6 +10,7 @@
 
 #include "bridge_session.hpp"
 #include "core/keychain/secret_service_accessor.hpp"
+#include "core/memory/allocator_tuning.hpp"
 #include "core/settings/settings_file.hpp"
 #include "core/task/task_service.hpp"
 #include "platform/headless/headless_platform.hpp"
@@ -22,6 +23,7 @@
 using namespace quillomore;
 
 int main() {
+    tune_allocator();
     std::ios::sync_with_stdio(false);
 
     // The user's keyring when the session has one; the keyring module degrades on its own

@@ -77,31 +77,39 @@ void put_digits(char* at, std::uint32_t value, int count) {
 }  // namespace
 
 void append_rfc3339(std::string& out, Instant at, OffsetStyle style) {
-    const UtcFields f = utc_fields(at);
-    // Years are 0000-9999, so every field has a fixed width.
-    char buf[36] = "0000-00-00T00:00:00";
-    put_digits(buf, static_cast<std::uint32_t>(f.year), 4);
-    put_digits(buf + 5, f.month, 2);
-    put_digits(buf + 8, f.day, 2);
-    put_digits(buf + 11, f.hour, 2);
-    put_digits(buf + 14, f.minute, 2);
-    put_digits(buf + 17, f.second, 2);
+    using namespace std::chrono;
+    const std::int64_t days = floor_div(at.seconds, kSecondsPerDay);
+    const auto rest = static_cast<std::uint32_t>(at.seconds - days * kSecondsPerDay);
+    const year_month_day ymd{sys_days{std::chrono::days{days}}};
+    // Years are 0000-9999, so every field has a fixed width; the text goes out in one append,
+    // as writers of long lists call this for every instant.
+    char buf[40] = "0000-00-00T00:00:00";
+    put_digits(buf, static_cast<std::uint32_t>(static_cast<int>(ymd.year())), 4);
+    put_digits(buf + 5, static_cast<unsigned>(ymd.month()), 2);
+    put_digits(buf + 8, static_cast<unsigned>(ymd.day()), 2);
+    put_digits(buf + 11, rest / 3600, 2);
+    put_digits(buf + 14, rest % 3600 / 60, 2);
+    put_digits(buf + 17, rest % 60, 2);
     std::size_t n = 19;
-    if (f.nanos != 0) {
+    if (at.nanos != 0) {
         buf[n++] = '.';
-        if (f.nanos % 1'000'000 == 0) {
-            put_digits(buf + n, f.nanos / 1'000'000, 3);
+        if (at.nanos % 1'000'000 == 0) {
+            put_digits(buf + n, at.nanos / 1'000'000, 3);
             n += 3;
-        } else if (f.nanos % 1'000 == 0) {
-            put_digits(buf + n, f.nanos / 1'000, 6);
+        } else if (at.nanos % 1'000 == 0) {
+            put_digits(buf + n, at.nanos / 1'000, 6);
             n += 6;
         } else {
-            put_digits(buf + n, f.nanos, 9);
+            put_digits(buf + n, at.nanos, 9);
             n += 9;
         }
     }
+    if (style == OffsetStyle::Z) {
+        buf[n++] = 'Z';
+    } else {
+        for (const char c : {'+', '0', '0', ':', '0', '0'}) buf[n++] = c;
+    }
     out.append(buf, n);
-    out += style == OffsetStyle::Z ? "Z" : "+00:00";
 }
 
 std::string format_rfc3339(Instant at, OffsetStyle style) {
@@ -160,9 +168,59 @@ private:
     std::size_t pos_ = 0;
 };
 
+// Reads `count` decimal digits at `at`, or answers false.
+bool fixed_digits(const char* at, int count, unsigned& value) {
+    unsigned sum = 0;
+    for (int i = 0; i < count; ++i) {
+        const unsigned digit = static_cast<unsigned char>(at[i]) - static_cast<unsigned>('0');
+        if (digit > 9) return false;
+        sum = sum * 10 + digit;
+    }
+    value = sum;
+    return true;
+}
+
+// The UTC spellings this program writes ("YYYY-MM-DDTHH:MM:SS", an optional fraction of up to
+// nine digits, then "Z" or "+00:00"), read at fixed positions: every stored instant and most
+// received ones take this path. Anything else, and anything out of range, answers nothing so
+// that the general reader below decides it and words its error.
+std::optional<Instant> parse_plain_utc(std::string_view text) {
+    const char* p = text.data();
+    const std::size_t size = text.size();
+    if (size < 20) return std::nullopt;
+    if (p[4] != '-' || p[7] != '-' || p[10] != 'T' || p[13] != ':' || p[16] != ':') return std::nullopt;
+    unsigned year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    if (!fixed_digits(p, 4, year) || !fixed_digits(p + 5, 2, month) || !fixed_digits(p + 8, 2, day) ||
+        !fixed_digits(p + 11, 2, hour) || !fixed_digits(p + 14, 2, minute) || !fixed_digits(p + 17, 2, second)) {
+        return std::nullopt;
+    }
+
+    std::size_t pos = 19;
+    std::uint32_t nanos = 0;
+    if (p[pos] == '.') {
+        ++pos;
+        int count = 0;
+        while (pos < size && count < 9) {
+            const unsigned digit = static_cast<unsigned char>(p[pos]) - static_cast<unsigned>('0');
+            if (digit > 9) break;
+            nanos = nanos * 10 + digit;
+            ++count;
+            ++pos;
+        }
+        if (count == 0) return std::nullopt;
+        for (int i = count; i < 9; ++i) nanos *= 10;
+    }
+
+    const std::string_view zone = text.substr(pos);
+    if (zone != "Z" && zone != "+00:00") return std::nullopt;
+    return Instant::from_utc_fields(static_cast<int>(year), month, day, hour, minute, second, nanos);
+}
+
 }  // namespace
 
 Result<Instant, std::string> parse_rfc3339(std::string_view text) {
+    if (const auto plain = parse_plain_utc(text)) return *plain;
+
     Cursor in(text);
 #define QM_TRY_DIGITS(var, n)              \
     auto var##_r = in.digits(n);           \

@@ -103,6 +103,8 @@ enum Column {
     kEscalateAfterMinutes, kSnoozeMinutes, kCreatedAt,
 };
 
+// Reads the columns of the current row straight into a task's fields: a listing reads every
+// row of the table, so each field is written once, in place.
 class RowReader {
 public:
     RowReader(const sqlite::Statement& row, const Clock& clock, std::optional<Instant>& read_instant)
@@ -112,48 +114,55 @@ public:
     Result<std::string_view> text_view(int column) const {
         const auto type = row_.column_type(column);
         if (type != sqlite::ValueType::Text) return err(invalid_type(column, type));
-        const std::string_view value = row_.column_text(column);
-        if (!is_valid_utf8(value)) return err(invalid_utf8(column));
-        return value;
+        return checked_text(column);
     }
 
-    Result<std::string> text(int column) const {
+    Status text(int column, std::string& out) const {
         auto value = text_view(column);
         if (!value) return err(std::move(value).error());
-        return std::string(*value);
+        out.assign(value->data(), value->size());
+        return {};
     }
 
-    Result<std::optional<std::string>> optional_text(int column) const {
-        if (row_.column_type(column) == sqlite::ValueType::Null) return std::optional<std::string>{};
-        auto value = text(column);
+    Status optional_text(int column, std::optional<std::string>& out) const {
+        const auto type = row_.column_type(column);
+        if (type == sqlite::ValueType::Null) {
+            out.reset();
+            return {};
+        }
+        if (type != sqlite::ValueType::Text) return err(invalid_type(column, type));
+        auto value = checked_text(column);
         if (!value) return err(std::move(value).error());
-        return std::optional<std::string>(std::move(value).value());
+        out.emplace(value->data(), value->size());
+        return {};
     }
 
     // NULL or text that is not RFC 3339 reads as absent; another storage class is an error.
-    Result<std::optional<Instant>> optional_instant(int column) const {
+    Status optional_instant(int column, std::optional<Instant>& out) const {
         const auto type = row_.column_type(column);
-        if (type == sqlite::ValueType::Null) return std::optional<Instant>{};
+        out.reset();
+        if (type == sqlite::ValueType::Null) return {};
         if (type != sqlite::ValueType::Text) return err(invalid_type(column, type));
-        auto parsed = parse_rfc3339(row_.column_text(column));
-        if (!parsed) return std::optional<Instant>{};
-        return std::optional<Instant>(*parsed);
+        if (auto parsed = parse_rfc3339(row_.column_text(column))) out = *parsed;
+        return {};
     }
 
-    Result<std::int64_t> int64(int column) const {
+    Status int64(int column, std::int64_t& out) const {
         const auto type = row_.column_type(column);
         if (type != sqlite::ValueType::Integer) return err(invalid_type(column, type));
-        return row_.column_int64(column);
+        out = row_.column_int64(column);
+        return {};
     }
 
-    Result<std::int32_t> int32(int column) const {
-        auto wide = int64(column);
-        if (!wide) return err(std::move(wide).error());
-        if (*wide < std::numeric_limits<std::int32_t>::min() || *wide > std::numeric_limits<std::int32_t>::max()) {
-            return err("Integer " + std::to_string(*wide) + " out of range at index " + std::to_string(column) +
+    Status int32(int column, std::int32_t& out) const {
+        std::int64_t wide = 0;
+        if (auto read = int64(column, wide); !read) return read;
+        if (wide < std::numeric_limits<std::int32_t>::min() || wide > std::numeric_limits<std::int32_t>::max()) {
+            return err("Integer " + std::to_string(wide) + " out of range at index " + std::to_string(column) +
                        ", name: " + std::string(row_.column_name(column)));
         }
-        return static_cast<std::int32_t>(*wide);
+        out = static_cast<std::int32_t>(wide);
+        return {};
     }
 
     // The listing's own "now", read once when the first row needs it.
@@ -163,6 +172,12 @@ public:
     }
 
 private:
+    // The column's text once its storage class is known to be text.
+    Result<std::string_view> checked_text(int column) const {
+        const std::string_view value = row_.column_text(column);
+        if (!is_valid_utf8(value)) return err(invalid_utf8(column));
+        return value;
+    }
     std::string invalid_type(int column, sqlite::ValueType type) const {
         return "Invalid column type " + std::string(sqlite::name_of(type)) + " at index: " + std::to_string(column) +
                ", name: " + std::string(row_.column_name(column));
@@ -177,36 +192,41 @@ private:
     std::optional<Instant>& read_instant_;
 };
 
-#define QM_ROW_FIELD(target, expr)                                  \
-    do {                                                            \
-        auto qm_field_ = (expr);                                    \
-        if (!qm_field_) return err(std::move(qm_field_).error());   \
-        target = std::move(qm_field_).value();                      \
+#define QM_ROW_TRY(expr)                                   \
+    do {                                                   \
+        if (auto qm_read_ = (expr); !qm_read_) return qm_read_; \
     } while (false)
 
-Result<TaskItem> read_row(const RowReader& row) {
-    TaskItem task;
+#define QM_ROW_VIEW(target, expr)                                  \
+    do {                                                           \
+        auto qm_view_ = (expr);                                    \
+        if (!qm_view_) return err(std::move(qm_view_).error());    \
+        target = *qm_view_;                                        \
+    } while (false)
+
+// Fills `task`, a default-constructed item, from the current row.
+Status read_row(const RowReader& row, TaskItem& task) {
     std::string_view kind;
     std::string_view stage;
     std::optional<Instant> created;
-    QM_ROW_FIELD(task.id, row.text(kId));
-    QM_ROW_FIELD(kind, row.text_view(kKind));
-    QM_ROW_FIELD(task.title, row.text(kTitle));
-    QM_ROW_FIELD(task.note, row.optional_text(kNote));
-    QM_ROW_FIELD(task.due_at, row.optional_instant(kDueAt));
-    QM_ROW_FIELD(task.started_at, row.optional_instant(kStartedAt));
-    QM_ROW_FIELD(task.acknowledged_at, row.optional_instant(kAcknowledgedAt));
-    QM_ROW_FIELD(task.last_nudged_at, row.optional_instant(kLastNudgedAt));
-    QM_ROW_FIELD(task.external_id, row.optional_text(kExternalId));
-    QM_ROW_FIELD(task.calendar_color, row.optional_text(kCalendarColor));
-    QM_ROW_FIELD(task.reminder_list_uid, row.optional_text(kReminderListUid));
-    QM_ROW_FIELD(task.workspace_name, row.optional_text(kWorkspaceName));
-    QM_ROW_FIELD(task.repo_hint, row.optional_text(kRepoHint));
-    QM_ROW_FIELD(stage, row.text_view(kEscalationStage));
-    QM_ROW_FIELD(task.escalation.criticality, row.int32(kCriticality));
-    QM_ROW_FIELD(task.escalation.escalate_after_minutes, row.int64(kEscalateAfterMinutes));
-    QM_ROW_FIELD(task.escalation.snooze_minutes, row.int64(kSnoozeMinutes));
-    QM_ROW_FIELD(created, row.optional_instant(kCreatedAt));
+    QM_ROW_TRY(row.text(kId, task.id));
+    QM_ROW_VIEW(kind, row.text_view(kKind));
+    QM_ROW_TRY(row.text(kTitle, task.title));
+    QM_ROW_TRY(row.optional_text(kNote, task.note));
+    QM_ROW_TRY(row.optional_instant(kDueAt, task.due_at));
+    QM_ROW_TRY(row.optional_instant(kStartedAt, task.started_at));
+    QM_ROW_TRY(row.optional_instant(kAcknowledgedAt, task.acknowledged_at));
+    QM_ROW_TRY(row.optional_instant(kLastNudgedAt, task.last_nudged_at));
+    QM_ROW_TRY(row.optional_text(kExternalId, task.external_id));
+    QM_ROW_TRY(row.optional_text(kCalendarColor, task.calendar_color));
+    QM_ROW_TRY(row.optional_text(kReminderListUid, task.reminder_list_uid));
+    QM_ROW_TRY(row.optional_text(kWorkspaceName, task.workspace_name));
+    QM_ROW_TRY(row.optional_text(kRepoHint, task.repo_hint));
+    QM_ROW_VIEW(stage, row.text_view(kEscalationStage));
+    QM_ROW_TRY(row.int32(kCriticality, task.escalation.criticality));
+    QM_ROW_TRY(row.int64(kEscalateAfterMinutes, task.escalation.escalate_after_minutes));
+    QM_ROW_TRY(row.int64(kSnoozeMinutes, task.escalation.snooze_minutes));
+    QM_ROW_TRY(row.optional_instant(kCreatedAt, created));
 
     task.kind = kind == "Note" ? TaskKind::Note : TaskKind::Reminder;
     // Anything unknown, the old "Ambient" included, is the mildest stage.
@@ -214,10 +234,11 @@ Result<TaskItem> read_row(const RowReader& row) {
                             : stage == "Strict" ? EscalationStage::Strict
                                                 : EscalationStage::Glow;
     task.created_at = created ? *created : row.now();
-    return task;
+    return {};
 }
 
-#undef QM_ROW_FIELD
+#undef QM_ROW_TRY
+#undef QM_ROW_VIEW
 
 }  // namespace
 
@@ -269,9 +290,8 @@ RepoResult<std::vector<TaskItem>> SqliteTaskRepository::list_tasks() {
         auto has_row = query->step();
         if (!has_row) return err(db_error(std::move(has_row).error()));
         if (!*has_row) break;
-        auto task = read_row(row);
-        if (!task) return err(db_error(std::move(task).error()));
-        tasks.push_back(std::move(task).value());
+        // Read in place: a task is never moved once its row is read.
+        if (auto read = read_row(row, tasks.emplace_back()); !read) return err(db_error(std::move(read).error()));
     }
     listing_size_hint_ = tasks.size();
     return tasks;

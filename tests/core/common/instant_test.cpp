@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 namespace quillomore {
 namespace {
 
@@ -67,6 +70,64 @@ TEST(InstantParse, RefusesMalformedText) {
         auto r = parse_rfc3339(c.text);
         ASSERT_FALSE(r.ok()) << c.text;
         EXPECT_EQ(r.error(), c.message) << c.text;
+    }
+}
+
+// Texts shaped like the program's own UTC spellings, where one character or one field is off.
+TEST(InstantParse, NearlyPlainUtcTextsReadLikeAnyOther) {
+    struct Case {
+        const char* text;
+        std::optional<Instant> expected;
+        const char* message;
+    } cases[] = {
+        {"2024-02-29T00:00:00+00:00", at(2024, 2, 29, 0, 0, 0), ""},
+        {"0000-01-01T00:00:00Z", at(0, 1, 1, 0, 0, 0), ""},
+        {"9999-12-31T23:59:59.999999999Z", at(9999, 12, 31, 23, 59, 59, 999'999'999), ""},
+        {"2026-05-04T09:05:00.5Z", at(2026, 5, 4, 9, 5, 0, 500'000'000), ""},
+        {"2026-05-04T09:05:00.0000000019+00:00", at(2026, 5, 4, 9, 5, 0, 1), ""},
+        {"2026-05-04T09:05:00.000+01:00", at(2026, 5, 4, 8, 5, 0), ""},
+        {"2026-05-04T09:05:00-00:00", at(2026, 5, 4, 9, 5, 0), ""},
+        {"2025-02-29T00:00:00Z", std::nullopt, "input is out of range"},
+        {"2026-04-31T00:00:00+00:00", std::nullopt, "input is out of range"},
+        {"2026-05-04T09:05:60Z", std::nullopt, "input is out of range"},
+        {"2026-05-04T09:60:00Z", std::nullopt, "input is out of range"},
+        {"2026-00-04T09:05:00Z", std::nullopt, "input is out of range"},
+        {"2026-05-00T09:05:00Z", std::nullopt, "input is out of range"},
+        {"2026-05-04T09:05:00.Z", std::nullopt, "input contains invalid characters"},
+        {"2026-05-04T09:05:00.", std::nullopt, "premature end of input"},
+        {"2026-05-04T09:05:00.123+00:0", std::nullopt, "premature end of input"},
+        {"2026-05-04T09:05:00+00:00x", std::nullopt, "trailing input"},
+        {"2026-05-04T09:05:00ZZ", std::nullopt, "trailing input"},
+        {"2026-05-04T09:05:0aZ", std::nullopt, "input contains invalid characters"},
+        {"2026/05-04T09:05:00Z", std::nullopt, "input contains invalid characters"},
+        {"2026-05-04T09:05:00+24:00", std::nullopt, "input is out of range"},
+    };
+    for (const auto& c : cases) {
+        auto r = parse_rfc3339(c.text);
+        if (c.expected) {
+            ASSERT_TRUE(r.ok()) << c.text << ": " << r.error();
+            EXPECT_EQ(*r, *c.expected) << c.text;
+        } else {
+            ASSERT_FALSE(r.ok()) << c.text;
+            EXPECT_EQ(r.error(), c.message) << c.text;
+        }
+    }
+}
+
+// Whatever the program writes, in either form, reads back as the same instant.
+TEST(InstantParse, ReadsBackEveryWrittenInstant) {
+    const std::uint32_t fractions[] = {0, 7'000'000, 123'456'000, 999'999'999, 1};
+    std::uint64_t state = 0x9E3779B97F4A7C15ull;
+    const std::uint64_t span = static_cast<std::uint64_t>(Instant::kMaxSeconds - Instant::kMinSeconds) + 1;
+    for (int i = 0; i < 2000; ++i) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        const auto seconds = Instant::kMinSeconds + static_cast<std::int64_t>((state >> 11) % span);
+        const Instant written = *Instant::from_unix(seconds, fractions[i % 5]);
+        for (const std::string& text : {format_db_instant(written), format_json_instant(written)}) {
+            auto r = parse_rfc3339(text);
+            ASSERT_TRUE(r.ok()) << text << ": " << r.error();
+            EXPECT_EQ(*r, written) << text;
+        }
     }
 }
 
