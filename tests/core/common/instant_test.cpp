@@ -1,4 +1,5 @@
 #include "core/common/instant.hpp"
+#include "support/utc_instant.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +9,7 @@
 namespace quillomore {
 namespace {
 
-Instant at(int y, unsigned mo, unsigned d, unsigned h, unsigned mi, unsigned s, std::uint32_t ns = 0) {
-    return *Instant::from_utc_fields(y, mo, d, h, mi, s, ns);
-}
+using quillomore::testing::utc;
 
 TEST(InstantFormat, FractionHasThreeSixOrNineDigitsOnlyWhenNeeded) {
     struct Case {
@@ -24,12 +23,12 @@ TEST(InstantFormat, FractionHasThreeSixOrNineDigitsOnlyWhenNeeded) {
         {1, "2026-03-01T09:05:07.000000001Z", "2026-03-01T09:05:07.000000001+00:00"},
     };
     for (const auto& c : cases) {
-        const Instant i = at(2026, 3, 1, 9, 5, 7, c.nanos);
+        const Instant i = utc(2026, 3, 1, 9, 5, 7, c.nanos);
         EXPECT_EQ(format_json_instant(i), c.json);
         EXPECT_EQ(format_db_instant(i), c.db);
     }
-    EXPECT_EQ(format_utc_seconds_z(at(2026, 3, 1, 9, 5, 7, 999)), "2026-03-01T09:05:07Z");
-    EXPECT_EQ(format_json_instant(at(1969, 12, 31, 23, 59, 59, 500'000'000)), "1969-12-31T23:59:59.500Z");
+    EXPECT_EQ(format_utc_seconds_z(utc(2026, 3, 1, 9, 5, 7, 999)), "2026-03-01T09:05:07Z");
+    EXPECT_EQ(format_json_instant(utc(1969, 12, 31, 23, 59, 59, 500'000'000)), "1969-12-31T23:59:59.500Z");
 }
 
 TEST(InstantParse, AcceptsOffsetsAndConvertsToUtc) {
@@ -37,12 +36,12 @@ TEST(InstantParse, AcceptsOffsetsAndConvertsToUtc) {
         const char* text;
         Instant expected;
     } cases[] = {
-        {"2026-05-04T11:05:00+02:00", at(2026, 5, 4, 9, 5, 0)},
-        {"2026-05-04T09:05:00.123Z", at(2026, 5, 4, 9, 5, 0, 123'000'000)},
-        {"2026-05-04t09:05:00z", at(2026, 5, 4, 9, 5, 0)},
-        {"2026-05-04 09:05:00-03:30", at(2026, 5, 4, 12, 35, 0)},
-        {"2026-01-01T00:30:00+01:00", at(2025, 12, 31, 23, 30, 0)},
-        {"2026-05-04T09:05:00.1234567891Z", at(2026, 5, 4, 9, 5, 0, 123'456'789)},
+        {"2026-05-04T11:05:00+02:00", utc(2026, 5, 4, 9, 5, 0)},
+        {"2026-05-04T09:05:00.123Z", utc(2026, 5, 4, 9, 5, 0, 123'000'000)},
+        {"2026-05-04t09:05:00z", utc(2026, 5, 4, 9, 5, 0)},
+        {"2026-05-04 09:05:00-03:30", utc(2026, 5, 4, 12, 35, 0)},
+        {"2026-01-01T00:30:00+01:00", utc(2025, 12, 31, 23, 30, 0)},
+        {"2026-05-04T09:05:00.1234567891Z", utc(2026, 5, 4, 9, 5, 0, 123'456'789)},
     };
     for (const auto& c : cases) {
         auto r = parse_rfc3339(c.text);
@@ -80,13 +79,13 @@ TEST(InstantParse, NearlyPlainUtcTextsReadLikeAnyOther) {
         std::optional<Instant> expected;
         const char* message;
     } cases[] = {
-        {"2024-02-29T00:00:00+00:00", at(2024, 2, 29, 0, 0, 0), ""},
-        {"0000-01-01T00:00:00Z", at(0, 1, 1, 0, 0, 0), ""},
-        {"9999-12-31T23:59:59.999999999Z", at(9999, 12, 31, 23, 59, 59, 999'999'999), ""},
-        {"2026-05-04T09:05:00.5Z", at(2026, 5, 4, 9, 5, 0, 500'000'000), ""},
-        {"2026-05-04T09:05:00.0000000019+00:00", at(2026, 5, 4, 9, 5, 0, 1), ""},
-        {"2026-05-04T09:05:00.000+01:00", at(2026, 5, 4, 8, 5, 0), ""},
-        {"2026-05-04T09:05:00-00:00", at(2026, 5, 4, 9, 5, 0), ""},
+        {"2024-02-29T00:00:00+00:00", utc(2024, 2, 29, 0, 0, 0), ""},
+        {"0000-01-01T00:00:00Z", utc(0, 1, 1, 0, 0, 0), ""},
+        {"9999-12-31T23:59:59.999999999Z", utc(9999, 12, 31, 23, 59, 59, 999'999'999), ""},
+        {"2026-05-04T09:05:00.5Z", utc(2026, 5, 4, 9, 5, 0, 500'000'000), ""},
+        {"2026-05-04T09:05:00.0000000019+00:00", utc(2026, 5, 4, 9, 5, 0, 1), ""},
+        {"2026-05-04T09:05:00.000+01:00", utc(2026, 5, 4, 8, 5, 0), ""},
+        {"2026-05-04T09:05:00-00:00", utc(2026, 5, 4, 9, 5, 0), ""},
         {"2025-02-29T00:00:00Z", std::nullopt, "input is out of range"},
         {"2026-04-31T00:00:00+00:00", std::nullopt, "input is out of range"},
         {"2026-05-04T09:05:60Z", std::nullopt, "input is out of range"},
@@ -132,13 +131,13 @@ TEST(InstantParse, ReadsBackEveryWrittenInstant) {
 }
 
 TEST(InstantArithmetic, RefusesToLeaveTheRange) {
-    const Instant i = at(2026, 5, 4, 9, 5, 0);
+    const Instant i = utc(2026, 5, 4, 9, 5, 0);
     EXPECT_FALSE(add_seconds(i, INT64_MAX).has_value());
     EXPECT_FALSE(add_seconds(i, INT64_MIN).has_value());
-    EXPECT_FALSE(add_seconds(at(9999, 12, 31, 23, 59, 59), 1).has_value());
-    EXPECT_EQ(*add_seconds(i, 60), at(2026, 5, 4, 9, 6, 0));
+    EXPECT_FALSE(add_seconds(utc(9999, 12, 31, 23, 59, 59), 1).has_value());
+    EXPECT_EQ(*add_seconds(i, 60), utc(2026, 5, 4, 9, 6, 0));
     // Text order of database instants equals time order.
-    EXPECT_LT(format_db_instant(at(2026, 5, 4, 9, 5, 0)), format_db_instant(at(2026, 5, 4, 9, 5, 0, 1'000'000)));
+    EXPECT_LT(format_db_instant(utc(2026, 5, 4, 9, 5, 0)), format_db_instant(utc(2026, 5, 4, 9, 5, 0, 1'000'000)));
 }
 
 }  // namespace

@@ -3,13 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "support/pinned_env.hpp"
+#include "support/utc_instant.hpp"
 
 namespace quillomore::notifications_snooze {
 namespace {
 
-Instant utc(int y, unsigned mo, unsigned d, unsigned h, unsigned mi, unsigned s = 0) {
-    return *Instant::from_utc_fields(y, mo, d, h, mi, s);
-}
+using quillomore::testing::utc;
 
 TEST(EndOfLocalCalendarDay, NextLocalMidnightAcrossClockChanges) {
     quillomore::testing::ScopedTimeZone zone("UTC");

@@ -1,4 +1,5 @@
 #include "core/notifications_snooze/notifications_snooze.hpp"
+#include "support/utc_instant.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -12,9 +13,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-Instant utc(int y, unsigned mo, unsigned d, unsigned h, unsigned mi, unsigned s = 0, std::uint32_t ns = 0) {
-    return *Instant::from_utc_fields(y, mo, d, h, mi, s, ns);
-}
+using quillomore::testing::utc;
 
 // Records every call of the shell and every event in one list, so the order shows. The tray
 // refresh reads the deadline back the way the real tray does, which also proves that no lock

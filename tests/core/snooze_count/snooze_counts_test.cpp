@@ -10,14 +10,13 @@
 
 #include "core/common/atomic_file.hpp"
 #include "support/pinned_env.hpp"
+#include "support/utc_instant.hpp"
 
 namespace quillomore::snooze_count {
 namespace {
 namespace fs = std::filesystem;
 
-Instant utc(int y, unsigned mo, unsigned d, unsigned h, unsigned mi, unsigned s = 0) {
-    return *Instant::from_utc_fields(y, mo, d, h, mi, s);
-}
+using quillomore::testing::utc;
 
 class SnoozeCountsTest : public ::testing::Test {
 protected:

@@ -6,6 +6,7 @@
 
 #include "core/task/sqlite_task_repository.hpp"
 #include "task_test_support.hpp"
+#include "support/utc_instant.hpp"
 
 namespace quillomore::task {
 namespace {
@@ -13,9 +14,7 @@ namespace {
 using testing::RawDb;
 using testing::TempHome;
 
-Instant at(int y, unsigned mo, unsigned d, unsigned h, unsigned mi, unsigned s, std::uint32_t ns = 0) {
-    return *Instant::from_utc_fields(y, mo, d, h, mi, s, ns);
-}
+using quillomore::testing::utc;
 
 // The table as the first schema version wrote it.
 constexpr const char* kVersionOneSchema = R"sql(
@@ -49,7 +48,7 @@ protected:
     }
 
     TempHome home_;
-    FixedClock clock_{at(2026, 3, 1, 12, 0, 0, 500'000'000)};
+    FixedClock clock_{utc(2026, 3, 1, 12, 0, 0, 500'000'000)};
 };
 
 TEST_F(TaskDatabase, FreshFileGetsCurrentSchemaWithBothIndexesAndNoRows) {
@@ -183,13 +182,13 @@ TEST_F(TaskDatabase, RowFormReadsLeniently) {
     EXPECT_EQ(number.kind, TaskKind::Note);
     EXPECT_FALSE(number.due_at);
     EXPECT_EQ(number.escalation, (EscalationPolicy{2147483647, EscalationStage::Glow, 0, 0}));
-    EXPECT_EQ(number.created_at, at(2026, 2, 2, 0, 0, 0));
+    EXPECT_EQ(number.created_at, utc(2026, 2, 2, 0, 0, 0));
 
     const TaskItem& lower = (*tasks)[2];
     EXPECT_EQ(lower.kind, TaskKind::Reminder);
     EXPECT_FALSE(lower.due_at);
-    EXPECT_EQ(lower.started_at, at(2026, 5, 4, 9, 5, 0));
-    EXPECT_EQ(lower.acknowledged_at, at(2026, 5, 4, 9, 5, 0));
+    EXPECT_EQ(lower.started_at, utc(2026, 5, 4, 9, 5, 0));
+    EXPECT_EQ(lower.acknowledged_at, utc(2026, 5, 4, 9, 5, 0));
     EXPECT_FALSE(lower.last_nudged_at);
     EXPECT_EQ(lower.escalation,
               (EscalationPolicy{-2147483648, EscalationStage::Strict, -1, std::numeric_limits<std::int64_t>::max()}));

@@ -1,13 +1,12 @@
 #include "core/task/task_model.hpp"
+#include "support/utc_instant.hpp"
 
 #include <gtest/gtest.h>
 
 namespace quillomore::task {
 namespace {
 
-Instant at(int y, unsigned mo, unsigned d, unsigned h, unsigned mi, unsigned s, std::uint32_t ns = 0) {
-    return *Instant::from_utc_fields(y, mo, d, h, mi, s, ns);
-}
+using quillomore::testing::utc;
 
 json::WireJson wire(const std::string& text) {
     auto parsed = json::parse_strict(text);
@@ -20,7 +19,7 @@ TaskItem bare_task() {
     task.id = "6f1c1e5e-2f6b-4f7e-9d55-0c6f0a1d2b3c";
     task.kind = TaskKind::Note;
     task.title = "";
-    task.created_at = at(2026, 3, 1, 9, 5, 7);
+    task.created_at = utc(2026, 3, 1, 9, 5, 7);
     return task;
 }
 
@@ -41,10 +40,10 @@ TEST(TaskItemJson, FullTaskWritesValuesNegativeNumbersAndEscapes) {
     task.kind = TaskKind::Reminder;
     task.title = "say \"hi\"\\ \n\t\x01 caf\xC3\xA9";
     task.note = "n";
-    task.due_at = at(2026, 3, 1, 10, 0, 0, 250'000'000);
-    task.started_at = at(2026, 3, 1, 9, 5, 7, 123'456'000);
-    task.acknowledged_at = at(2026, 3, 1, 11, 0, 0, 1);
-    task.last_nudged_at = at(2026, 3, 1, 9, 30, 0);
+    task.due_at = utc(2026, 3, 1, 10, 0, 0, 250'000'000);
+    task.started_at = utc(2026, 3, 1, 9, 5, 7, 123'456'000);
+    task.acknowledged_at = utc(2026, 3, 1, 11, 0, 0, 1);
+    task.last_nudged_at = utc(2026, 3, 1, 9, 30, 0);
     task.external_id = "e";
     task.calendar_color = "#fff";
     task.reminder_list_uid = "l";
@@ -85,7 +84,7 @@ TEST(TaskItemJson, InstantFractionHasThreeSixOrNineDigitsOnlyWhenNeeded) {
     };
     for (const auto& c : cases) {
         TaskItem task = bare_task();
-        task.due_at = at(2026, 3, 1, 9, 5, 7, c.nanos);
+        task.due_at = utc(2026, 3, 1, 9, 5, 7, c.nanos);
         EXPECT_NE(to_compact_json(task).find(c.due), std::string::npos) << c.due;
     }
 }
@@ -111,7 +110,7 @@ TEST(NewTaskRequestRead, ObjectAndArrayForms) {
     NewTaskRequest full;
     full.title = "Call";
     full.note = "n";
-    full.due_at = at(2026, 5, 4, 9, 5, 0, 123'000'000);
+    full.due_at = utc(2026, 5, 4, 9, 5, 0, 123'000'000);
     full.kind = TaskKind::Reminder;
     full.external_id = "x";
     full.calendar_color = "c";
@@ -222,7 +221,7 @@ TEST(UpdateTaskRequestRead, NullAndAbsentMeanKeep) {
 
     auto shifted = read_update_task_request(wire(R"({"due_at":"2026-05-04T11:05:00+02:00"})"));
     ASSERT_TRUE(shifted.ok());
-    EXPECT_EQ(shifted->due_at, at(2026, 5, 4, 9, 5, 0));
+    EXPECT_EQ(shifted->due_at, utc(2026, 5, 4, 9, 5, 0));
 
     auto array = read_update_task_request(wire(R"(["t",null,null,"Note",[2147483647,"Strict",0,0]])"));
     ASSERT_TRUE(array.ok()) << array.error();

@@ -6,6 +6,7 @@
 
 #include "core/task/sqlite_task_repository.hpp"
 #include "task_test_support.hpp"
+#include "support/utc_instant.hpp"
 
 namespace quillomore::task {
 namespace {
@@ -13,9 +14,7 @@ namespace {
 using testing::RawDb;
 using testing::TempHome;
 
-Instant at(int y, unsigned mo, unsigned d, unsigned h, unsigned mi, unsigned s, std::uint32_t ns = 0) {
-    return *Instant::from_utc_fields(y, mo, d, h, mi, s, ns);
-}
+using quillomore::testing::utc;
 
 NewTaskRequest reminder(std::string title, std::optional<Instant> due) {
     NewTaskRequest request;
@@ -44,18 +43,18 @@ protected:
     std::int64_t total_changes() { return sqlite3_total_changes64(repo_->connection().handle()); }
 
     TempHome home_;
-    const Instant now_ = at(2026, 3, 1, 12, 0, 0, 500'000'000);
+    const Instant now_ = utc(2026, 3, 1, 12, 0, 0, 500'000'000);
     FixedClock clock_{now_};
     std::unique_ptr<SqliteTaskRepository> repo_;
 };
 
 TEST_F(TaskRepositoryTest, CreateAnswersTheStoredTaskWithDefaults) {
-    const TaskItem task = create("Call mum", at(2026, 3, 1, 13, 0, 0));
+    const TaskItem task = create("Call mum", utc(2026, 3, 1, 13, 0, 0));
     EXPECT_TRUE(std::regex_match(task.id, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
         << task.id;
     EXPECT_EQ(task.kind, TaskKind::Reminder);
     EXPECT_EQ(task.title, "Call mum");
-    EXPECT_EQ(task.due_at, at(2026, 3, 1, 13, 0, 0));
+    EXPECT_EQ(task.due_at, utc(2026, 3, 1, 13, 0, 0));
     EXPECT_EQ(task.started_at, now_);
     EXPECT_EQ(task.created_at, now_);
     EXPECT_FALSE(task.acknowledged_at);
@@ -111,7 +110,7 @@ TEST_F(TaskRepositoryTest, ListsNewestFirst) {
 }
 
 TEST_F(TaskRepositoryTest, UpdateChangesOnlyGivenFields) {
-    const TaskItem task = create("old", at(2026, 3, 2, 9, 0, 0));
+    const TaskItem task = create("old", utc(2026, 3, 2, 9, 0, 0));
 
     UpdateTaskRequest nothing;
     const auto before = total_changes();
@@ -125,12 +124,12 @@ TEST_F(TaskRepositoryTest, UpdateChangesOnlyGivenFields) {
 
     UpdateTaskRequest title_and_due;
     title_and_due.title = "new";
-    title_and_due.due_at = at(2026, 3, 3, 9, 5, 0, 1'000);
+    title_and_due.due_at = utc(2026, 3, 3, 9, 5, 0, 1'000);
     auto updated = repo_->update_task(task.id, title_and_due);
     ASSERT_TRUE(updated.ok()) << updated.error().display();
     TaskItem expected = task;
     expected.title = "new";
-    expected.due_at = at(2026, 3, 3, 9, 5, 0, 1'000);
+    expected.due_at = utc(2026, 3, 3, 9, 5, 0, 1'000);
     EXPECT_EQ(*updated, expected);
 
     UpdateTaskRequest escalation_and_kind;
@@ -188,7 +187,7 @@ TEST_F(TaskRepositoryTest, SnoozeMovesDueTimeByAtLeastOneMinute) {
         std::int64_t moved_seconds;
     } cases[] = {{0, 60}, {-5, 60}, {std::numeric_limits<std::int64_t>::min(), 60}, {1, 60}, {30, 1800},
                  {1'000'000, 60'000'000}};
-    const TaskItem task = create("t", at(2026, 3, 1, 11, 0, 0));
+    const TaskItem task = create("t", utc(2026, 3, 1, 11, 0, 0));
     ASSERT_TRUE(repo_->acknowledge_task(task.id).ok());
     for (const auto& c : cases) {
         auto snoozed = repo_->snooze_task(task.id, c.minutes);
@@ -200,7 +199,7 @@ TEST_F(TaskRepositoryTest, SnoozeMovesDueTimeByAtLeastOneMinute) {
 }
 
 TEST_F(TaskRepositoryTest, SnoozeOutOfRangeIsRefusedAndChangesNothing) {
-    const TaskItem task = create("t", at(2026, 3, 1, 11, 0, 0));
+    const TaskItem task = create("t", utc(2026, 3, 1, 11, 0, 0));
     for (std::int64_t minutes : {std::numeric_limits<std::int64_t>::max(), std::int64_t{200'000'000'000},
                                  std::int64_t{5'000'000'000}}) {
         auto refused = repo_->snooze_task(task.id, minutes);

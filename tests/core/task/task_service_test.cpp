@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "task_test_support.hpp"
+#include "support/utc_instant.hpp"
 
 namespace quillomore::task {
 namespace {
@@ -14,9 +15,7 @@ namespace {
 using testing::RawDb;
 using testing::TempHome;
 
-Instant at(int y, unsigned mo, unsigned d, unsigned h, unsigned mi, unsigned s) {
-    return *Instant::from_utc_fields(y, mo, d, h, mi, s);
-}
+using quillomore::testing::utc;
 
 TEST(TaskServiceError, DisplayTextsAndDebugNames) {
     struct Case {
@@ -104,12 +103,12 @@ protected:
     }
 
     TempHome home_;
-    FixedClock clock_{at(2026, 3, 1, 12, 0, 0)};
+    FixedClock clock_{utc(2026, 3, 1, 12, 0, 0)};
     std::optional<TaskService> service_;
 };
 
 TEST_F(TaskServiceUpdate, ReminderNeedsADueTimeAfterTheUpdate) {
-    const Instant due = at(2026, 3, 2, 9, 0, 0);
+    const Instant due = utc(2026, 3, 2, 9, 0, 0);
     struct Case {
         const char* what;
         TaskKind stored_kind;
@@ -161,7 +160,7 @@ TEST_F(TaskServiceUpdate, UnknownIdIsNotFoundBeforeTheDueTimeRule) {
 }
 
 TEST_F(TaskServiceUpdate, EmptyUpdateAnswersTheTaskUnchanged) {
-    const TaskItem stored = create(TaskKind::Reminder, at(2026, 3, 2, 9, 0, 0));
+    const TaskItem stored = create(TaskKind::Reminder, utc(2026, 3, 2, 9, 0, 0));
     auto updated = service_->update_task(stored.id, UpdateTaskRequest{});
     ASSERT_TRUE(updated.ok());
     EXPECT_EQ(*updated, stored);

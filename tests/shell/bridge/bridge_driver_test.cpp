@@ -1,49 +1,26 @@
 // Whole conversations with the quillomore-bridge driver, run as a separate process in a
 // throw-away HOME.
 
-#include <sys/wait.h>
-
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "shell/bridge/bridge_process.hpp"
 #include "support/pinned_env.hpp"
 
 namespace quillomore::testing {
 namespace {
 
-struct Conversation {
-    int status = -1;
-    std::vector<std::string> lines;
-};
-
 class BridgeDriverTest : public ::testing::Test {
 protected:
-    Conversation talk(const std::vector<std::string>& input) {
-        const auto in = home.path() / "input.jsonl";
-        const auto out = home.path() / "output.jsonl";
-        {
-            std::ofstream f(in);
-            for (const std::string& line : input) f << line << '\n';
-        }
-        const std::string command = std::string("'") + QUILLOMORE_BRIDGE_PATH + "' < '" + in.string() + "' > '" +
-                                    out.string() + "' 2> '" + (home.path() / "stderr.txt").string() + "'";
-        Conversation c;
-        const int raw = std::system(command.c_str());
-        c.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        std::ifstream f(out);
-        for (std::string line; std::getline(f, line);) c.lines.push_back(line);
-        return c;
-    }
+    BridgeRun talk(const std::vector<std::string>& input) { return run_bridge(home.path(), input); }
 
     ScopedHome home;
 };
 
 TEST_F(BridgeDriverTest, AnswersEveryLineInOrderAndEndsWithStatusZero) {
-    const Conversation c = talk({
+    const BridgeRun c = talk({
         R"({"cmd":"list_tasks"})",
         R"({"cmd":"frontend_ready"})",
         R"({"cmd":"show_main_window"})",
@@ -58,7 +35,7 @@ TEST_F(BridgeDriverTest, AnswersEveryLineInOrderAndEndsWithStatusZero) {
         R"({"cmd":"read_clipboard"})",
         R"({"cmd":"Frontend_ready"})",
     });
-    EXPECT_EQ(c.status, 0);
+    EXPECT_EQ(c.exit_status, 0);
     ASSERT_EQ(c.lines.size(), 17u) << ::testing::PrintToString(c.lines);
     EXPECT_EQ(c.lines[0], R"({"ok":[]})");
     EXPECT_EQ(c.lines[1], R"({"ui":"set_overlay_interactive"})");
@@ -81,18 +58,18 @@ TEST_F(BridgeDriverTest, AnswersEveryLineInOrderAndEndsWithStatusZero) {
 }
 
 TEST_F(BridgeDriverTest, TaskChangesShowTheirEventsBeforeTheAnswerAndPersist) {
-    const Conversation first = talk({
+    const BridgeRun first = talk({
         R"({"cmd":"create_timed_task","args":{"title":"Call","dueAtIso":"2001-01-01T00:00:00Z"}})",
     });
     ASSERT_EQ(first.lines.size(), 1u);
     const std::string id = first.lines[0].substr(first.lines[0].find("\"id\":\"") + 6, 36);
-    const Conversation second = talk({
+    const BridgeRun second = talk({
         R"({"cmd":"snooze_task","args":{"id":")" + id + R"(","minutes":60}})",
         R"({"cmd":"complete_task","args":{"id":")" + id + R"("}})",
         R"({"cmd":"set_global_shortcut","args":{"shortcut":"Ctrl+Alt+Q"}})",
         R"({"cmd":"get_global_shortcut"})",
     });
-    EXPECT_EQ(second.status, 0);
+    EXPECT_EQ(second.exit_status, 0);
     ASSERT_EQ(second.lines.size(), 9u) << ::testing::PrintToString(second.lines);
     EXPECT_EQ(second.lines[0], R"({"event":"app-mode","payload":"ambient"})");
     EXPECT_NE(second.lines[1].find(R"("snooze_count_today":1,)"), std::string::npos) << second.lines[1];
@@ -102,7 +79,7 @@ TEST_F(BridgeDriverTest, TaskChangesShowTheirEventsBeforeTheAnswerAndPersist) {
     EXPECT_EQ(second.lines[6], R"({"event":"shortcut-updated","payload":"Ctrl+Alt+Q"})");
     EXPECT_EQ(second.lines[7], R"({"ok":null})");
     EXPECT_EQ(second.lines[8], R"({"ok":"Ctrl+Alt+Q"})");
-    const Conversation third = talk({R"({"cmd":"get_global_shortcut"})"});
+    const BridgeRun third = talk({R"({"cmd":"get_global_shortcut"})"});
     EXPECT_EQ(third.lines, (std::vector<std::string>{R"({"ok":"Ctrl+Alt+Q"})"})) << "read back from settings.json";
 }
 

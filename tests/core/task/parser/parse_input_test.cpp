@@ -7,6 +7,7 @@
 
 #include "core/common/unicode_text.hpp"
 #include "support/pinned_env.hpp"
+#include "support/utc_instant.hpp"
 
 namespace quillomore::task::parser {
 
@@ -18,9 +19,7 @@ void PrintTo(const ParsedCommand& c, std::ostream* os) {
 
 namespace {
 
-Instant utc(int y, unsigned mo, unsigned d, unsigned h, unsigned mi, unsigned s = 0) {
-    return *Instant::from_utc_fields(y, mo, d, h, mi, s);
-}
+using quillomore::testing::utc;
 
 using Expected = std::variant<CommandParseError, ParsedCommand>;
 
