@@ -55,7 +55,10 @@ class ScopedHome {
 public:
     ScopedHome() : path_(make_folder()), env_("HOME", path_.string()) {}
     ~ScopedHome() {
+        // A test may have taken the owner's rights away to provoke a failure.
         std::error_code ignored;
+        std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                     ignored);
         std::filesystem::remove_all(path_, ignored);
     }
     const std::filesystem::path& path() const { return path_; }

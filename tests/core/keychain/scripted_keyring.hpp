@@ -16,6 +16,8 @@ struct ScriptedKeyringState {
     std::deque<std::string> open_failures;
     std::deque<std::string> read_failures, write_failures, remove_failures;
     bool throw_on_write = false;
+    // Failures that last until switched off again.
+    bool fail_open = false, fail_read = false, fail_write = false;
     int opens = 0, reads = 0, writes = 0, removes = 0;
 };
 

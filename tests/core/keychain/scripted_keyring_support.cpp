@@ -19,6 +19,7 @@ public:
     Result<std::string, keychain::AccessError> read() override {
         ++state_->reads;
         if (auto f = pop(state_->read_failures)) return err(keychain::AccessError{false, *f});
+        if (state_->fail_read) return err(keychain::AccessError{false, "locked"});
         if (!state_->item) return err(keychain::AccessError{true, "missing"});
         return *state_->item;
     }
@@ -26,6 +27,7 @@ public:
         ++state_->writes;
         if (state_->throw_on_write) throw std::runtime_error("accessor crashed");
         if (auto f = pop(state_->write_failures)) return err(keychain::AccessError{false, *f});
+        if (state_->fail_write) return err(keychain::AccessError{false, "locked"});
         state_->item = secret;
         return {};
     }
@@ -48,6 +50,7 @@ Result<std::unique_ptr<keychain::ItemHandle>, std::string> ScriptedKeyring::open
     ++state_->opens;
     if (service != keychain::kService || account != keychain::kAccount) return err(std::string("wrong item"));
     if (auto f = pop(state_->open_failures)) return err(std::move(*f));
+    if (state_->fail_open) return err(std::string("no secret service"));
     return std::unique_ptr<keychain::ItemHandle>(std::make_unique<Item>(state_));
 }
 

@@ -17,7 +17,9 @@
 #include "core/common/atomic_file.hpp"
 #include "core/keychain/keychain.hpp"
 #include "core/settings/app_settings.hpp"
+#include "core/keychain/scripted_keyring.hpp"
 #include "core/settings/settings_json.hpp"
+#include "support/pinned_env.hpp"
 
 namespace quillomore {
 
@@ -33,60 +35,13 @@ inline void PrintTo(const AppSettings& s, std::ostream* os) {
 
 namespace quillomore::testing {
 
-// The keyring as a few switches: what the item holds and which operations fail.
-struct ScriptedKeyringState {
-    std::optional<std::string> item;
-    bool fail_open = false;
-    bool fail_read = false;
-    bool fail_write = false;
-    int writes = 0;
-};
-
-class ScriptedKeyring final : public keychain::Accessor {
-public:
-    explicit ScriptedKeyring(std::shared_ptr<ScriptedKeyringState> state) : state_(std::move(state)) {}
-
-    Result<std::unique_ptr<keychain::ItemHandle>, std::string> open(std::string_view, std::string_view) override {
-        if (state_->fail_open) return err("no secret service");
-        return std::unique_ptr<keychain::ItemHandle>(std::make_unique<Handle>(state_));
-    }
-
-private:
-    class Handle final : public keychain::ItemHandle {
-    public:
-        explicit Handle(std::shared_ptr<ScriptedKeyringState> state) : state_(std::move(state)) {}
-        Result<std::string, keychain::AccessError> read() override {
-            if (state_->fail_read) return err(keychain::AccessError{false, "locked"});
-            if (!state_->item) return err(keychain::AccessError{true, "missing"});
-            return *state_->item;
-        }
-        Result<void, keychain::AccessError> write(const std::string& secret) override {
-            if (state_->fail_write) return err(keychain::AccessError{false, "locked"});
-            ++state_->writes;
-            state_->item = secret;
-            return {};
-        }
-        Result<void, keychain::AccessError> remove() override {
-            if (!state_->item) return err(keychain::AccessError{true, "missing"});
-            state_->item.reset();
-            return {};
-        }
-
-    private:
-        std::shared_ptr<ScriptedKeyringState> state_;
-    };
-
-    std::shared_ptr<ScriptedKeyringState> state_;
-};
+using ScriptedKeyringState = testing_support::ScriptedKeyringState;
+using ScriptedKeyring = testing_support::ScriptedKeyring;
 
 class DataFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (const char* old = std::getenv("HOME")) old_home_ = old;
-        char pattern[] = "/tmp/quillomore-home-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        home_ = pattern;
-        ::setenv("HOME", home_.c_str(), 1);
+        home_.emplace();
         std::filesystem::create_directories(data_dir());
         keyring_ = std::make_shared<ScriptedKeyringState>();
         keychain::install_accessor(std::make_shared<ScriptedKeyring>(keyring_));
@@ -95,17 +50,10 @@ protected:
     void TearDown() override {
         set_write_fault_hook_for_tests(nullptr);
         keychain::install_accessor(nullptr);
-        if (old_home_) {
-            ::setenv("HOME", old_home_->c_str(), 1);
-        } else {
-            ::unsetenv("HOME");
-        }
-        std::error_code ignored;
-        std::filesystem::permissions(home_, std::filesystem::perms::owner_all, ignored);
-        std::filesystem::remove_all(home_, ignored);
+        home_.reset();
     }
 
-    std::filesystem::path data_dir() const { return home_ / ".quillomore"; }
+    std::filesystem::path data_dir() const { return home_->path() / ".quillomore"; }
     std::filesystem::path settings_path() const { return data_dir() / "settings.json"; }
 
     void put_settings(const std::string& bytes) const {
@@ -124,8 +72,7 @@ protected:
         return st.st_mode & 07777;
     }
 
-    std::filesystem::path home_;
-    std::optional<std::string> old_home_;
+    std::optional<ScopedHome> home_;
     std::shared_ptr<ScriptedKeyringState> keyring_;
 };
 

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "core/task/task_model.hpp"
+#include "support/pinned_env.hpp"
 
 namespace quillomore::task {
 // Readable failure output for tasks.
@@ -20,37 +21,7 @@ inline void PrintTo(const TaskItem& task, std::ostream* os) { *os << to_compact_
 
 namespace quillomore::task::testing {
 
-// Points HOME at a fresh temporary folder for the life of the object, then restores it.
-class TempHome {
-public:
-    TempHome() {
-        if (const char* old = std::getenv("HOME")) saved_ = old;
-        std::string pattern = (std::filesystem::temp_directory_path() / "quillomore-home-XXXXXX").string();
-        char* made = mkdtemp(pattern.data());
-        EXPECT_NE(made, nullptr);
-        path_ = pattern;
-        setenv("HOME", path_.c_str(), 1);
-    }
-    ~TempHome() {
-        if (saved_) {
-            setenv("HOME", saved_->c_str(), 1);
-        } else {
-            unsetenv("HOME");
-        }
-        std::error_code ignored;
-        std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
-                                     ignored);
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempHome(const TempHome&) = delete;
-    TempHome& operator=(const TempHome&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::optional<std::string> saved_;
-    std::filesystem::path path_;
-};
+using TempHome = quillomore::testing::ScopedHome;
 
 // A raw connection of the test's own, beside the one under test.
 class RawDb {
