@@ -3,6 +3,7 @@ import { fileURLToPath } from 'node:url';
 import { launchChromium, type BrowserSession } from './support/chromium';
 import { addFakeBridge, recordedCalls } from './support/fakeBridge';
 import { watchPage } from './support/pageWatch';
+import { saveScreenshot } from './support/screenshots';
 import { serveFolder, type StaticServer } from './support/staticServer';
 
 const dist = fileURLToPath(new URL('../../dist', import.meta.url));
@@ -28,6 +29,13 @@ describe('the built page', () => {
     await page.getByRole('main', { name: 'Quillomore' }).waitFor();
 
     expect(await page.evaluate(() => '__quillomore' in window)).toBe(false);
+    const rootChain = await page.evaluate(() =>
+      [document.documentElement, document.body, document.getElementById('root')!].map((el) => {
+        const style = getComputedStyle(el);
+        return [style.backgroundColor, style.userSelect, style.margin];
+      }),
+    );
+    expect(rootChain).toEqual(Array(3).fill(['rgba(0, 0, 0, 0)', 'none', '0px']));
     const foreign = watch.requests.filter((url) => !url.startsWith(server.url));
     expect(foreign).toEqual([]);
     const paths = watch.requests.map((url) => new URL(url).pathname);
@@ -45,6 +53,7 @@ describe('the built page', () => {
 
     expect(Array.isArray(await recordedCalls(page))).toBe(true);
     expect(await page.evaluate(() => document.documentElement.dataset.theme)).toBe('dark');
+    await saveScreenshot(page, 'ambient-dark');
     expect(watch.consoleErrors).toEqual([]);
     await page.close();
   });
