@@ -1,6 +1,6 @@
 import { defineConfig } from 'vitest/config';
 
-// Drives the built page in a real Chromium; run `npm run build` first.
+// Drives the built page in a real Chromium; `npm run test:browser` builds first.
 export default defineConfig({
   test: {
     environment: 'node',

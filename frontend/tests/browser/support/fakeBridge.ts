@@ -7,27 +7,40 @@ export interface RecordedCall {
 }
 
 /**
- * Answers per command: `{ ok: value }` resolves, `{ err: value }` rejects.
- * A command missing from the table rejects as the host would.
+ * Answers per command: `{ ok: value }` resolves, `{ err: value }` rejects, after
+ * `delayMs` when given. A command missing from the table rejects as the host would.
+ * Subscriptions (`plugin:event|listen` and `|unlisten`) are recorded and always confirmed.
  */
-export type AnswerTable = Record<string, { ok: unknown } | { err: unknown }>;
+export type Answer = ({ ok: unknown } | { err: unknown }) & { delayMs?: number };
+export type AnswerTable = Record<string, Answer>;
+
+interface FakeState {
+  calls: RecordedCall[];
+  answers: AnswerTable;
+  listeners: Record<string, Array<(e: unknown) => void>>;
+}
 
 interface FakeWindow {
   __quillomore?: unknown;
-  __fakeBridge: { calls: RecordedCall[]; listeners: Record<string, Array<(e: unknown) => void>> };
+  __fakeBridge: FakeState;
 }
 
 // Runs inside the page before any of its own script, so it must be self-contained.
 function installFakeBridge(answers: AnswerTable) {
   const w = window as unknown as FakeWindow;
-  const state: FakeWindow['__fakeBridge'] = { calls: [], listeners: {} };
+  const state: FakeState = { calls: [], answers, listeners: {} };
   w.__fakeBridge = state;
   let nextId = 1;
   const invoke = (cmd: string, args: Record<string, unknown> = {}) => {
     state.calls.push({ cmd, args: JSON.parse(JSON.stringify(args)) });
-    const answer = answers[cmd];
+    if (cmd.startsWith('plugin:event|')) return Promise.resolve(null);
+    const answer = state.answers[cmd];
     if (!answer) return Promise.reject(`Command ${cmd} not found`);
-    return 'ok' in answer ? Promise.resolve(answer.ok) : Promise.reject(answer.err);
+    return new Promise((resolve, reject) => {
+      const settle = () => ('ok' in answer ? resolve(answer.ok) : reject(answer.err));
+      if (answer.delayMs) setTimeout(settle, answer.delayMs);
+      else settle();
+    });
   };
   const listen = async (event: string, handler: (e: unknown) => void) => {
     const id = nextId++;
@@ -46,6 +59,16 @@ function installFakeBridge(answers: AnswerTable) {
 
 export async function addFakeBridge(page: Page, answers: AnswerTable): Promise<void> {
   await page.addInitScript(installFakeBridge, answers);
+}
+
+/** Changes one command's answer while the page runs. */
+export function setAnswer(page: Page, cmd: string, answer: Answer): Promise<void> {
+  return page.evaluate(
+    ([name, value]) => {
+      (window as unknown as FakeWindow).__fakeBridge.answers[name as string] = value as Answer;
+    },
+    [cmd, answer] as const,
+  );
 }
 
 export function recordedCalls(page: Page): Promise<RecordedCall[]> {
