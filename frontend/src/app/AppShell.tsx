@@ -13,6 +13,7 @@ import { useAiConfig } from '../screens/ai/useAiConfig';
 import { useAiParse } from '../screens/ai/useAiParse';
 import { CapturePanel } from '../screens/capture/CapturePanel';
 import { useCaptureFlow } from '../screens/capture/useCaptureFlow';
+import { usePersistReminder } from '../screens/capture/usePersistReminder';
 import { StrictOverlayScreen } from '../screens/overlay/StrictOverlayScreen';
 import { SettingsScreen } from '../screens/settings/SettingsScreen';
 import { PersistenceSidebar } from '../screens/sidebar/PersistenceSidebar';
@@ -31,12 +32,18 @@ export function AppShell() {
   const settings = useSettingsState();
   const transparency = useTransparency();
   const quietHours = useQuietHours();
-  const captureFlow = useCaptureFlow();
-  const aiParse = useAiParse();
+  const captureFlow = useCaptureFlow(nowMs);
   const aiConfig = useAiConfig();
-  const edit = useTaskEdit();
+  const aiParse = useAiParse(aiConfig.config.defaultEnabled);
+  const edit = useTaskEdit(tasks.refreshTasks);
   const [taskListPanel, setTaskListPanel] = useState<TaskListPanel>(null);
   const [toast, setToast] = useState<string | null>(null);
+  const persist = usePersistReminder({
+    captureFlow,
+    handleSubmit: tasks.handleSubmit,
+    minimizeWhenIdleQuiet: tasks.minimizeWhenIdleQuiet,
+    scheduleSidebarTuck: () => {},
+  });
 
   useBackendSync({
     refreshTasks: tasks.refreshTasks,
@@ -80,7 +87,9 @@ export function AppShell() {
         defaultSnoozeMinutes={settings.defaultSnoozeMinutes}
         showSnoozeCount={settings.showSnoozeCount}
         accountabilityMode={settings.accountabilityMode}
-        notificationSnoozeUntilIso={settings.notificationSnoozeUntilIso}
+        notificationSnoozeStatus={null}
+        showSnoozeClearedNotice={false}
+        clearNotificationSnoozeFromUi={() => settings.setNotificationSnoozeUntilIso(null)}
         completeFromStrict={tasks.completeFromStrict}
         snoozeFromStrict={tasks.snoozeFromStrict}
       />
@@ -107,13 +116,11 @@ export function AppShell() {
           {onCapture ? (
             <>
               <CapturePanel
-                nowMs={nowMs}
                 captureFlow={captureFlow}
                 aiParse={aiParse}
-                handleSubmit={tasks.handleSubmit}
-                minimizeWhenIdleQuiet={tasks.minimizeWhenIdleQuiet}
-                scheduleSidebarTuck={() => {}}
-                clearFlyoutLater={() => {}}
+                persistReminder={persist.persistReminder}
+                flyout={persist.flyout}
+                flyoutPhase={persist.flyoutPhase}
               />
               <ReminderLinks
                 taskListPanel={taskListPanel}
@@ -142,12 +149,15 @@ export function AppShell() {
             taskListPanel={taskListPanel}
             setTaskListPanel={setTaskListPanel}
             expanded={taskListPanel !== null}
-            flyout={null}
-            flyoutPhase="source"
+            flyout={persist.flyout}
+            flyoutPhase={persist.flyoutPhase}
+            showToast={setToast}
           />
         ) : null
       }
-      dueModal={<DueEditorModal nowMs={nowMs} edit={edit} saveDueEdit={async () => {}} />}
+      dueModal={<DueEditorModal nowMs={nowMs} edit={edit} saveDueEdit={async () => {
+            if (edit.editingDueTaskId) await edit.saveDueEdit(edit.editingDueTaskId);
+          }} />}
     />
   );
 }
