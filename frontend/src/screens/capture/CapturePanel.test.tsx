@@ -1,0 +1,162 @@
+process.env.TZ = 'Europe/Berlin';
+
+import { act, fireEvent, render, screen } from '@testing-library/react';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { invoke } from '../../bridge';
+import { installFakeBridge, type FakeBridge } from '../../test/fakeBridge';
+import { useAiParse } from '../ai/useAiParse';
+import { CapturePanel } from './CapturePanel';
+import { useCaptureFlow } from './useCaptureFlow';
+import { usePersistReminder } from './usePersistReminder';
+
+const NOW = new Date('2026-06-01T10:00:00').getTime();
+
+function Harness({ onTuck }: { onTuck: () => void }) {
+  const captureFlow = useCaptureFlow(Date.now());
+  const aiParse = useAiParse();
+  const persist = usePersistReminder({
+    captureFlow,
+    handleSubmit: async (title, dueAtIso) => {
+      await invoke('create_timed_task', { title, dueAtIso });
+    },
+    minimizeWhenIdleQuiet: async (force = false) => {
+      await invoke('minimize_when_idle', { force });
+    },
+    scheduleSidebarTuck: onTuck,
+  });
+  return (
+    <CapturePanel
+      captureFlow={captureFlow}
+      aiParse={aiParse}
+      persistReminder={persist.persistReminder}
+      flyout={persist.flyout}
+      flyoutPhase={persist.flyoutPhase}
+    />
+  );
+}
+
+let bridge: FakeBridge;
+const tuck = vi.fn();
+
+beforeEach(() => {
+  vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout', 'setInterval', 'clearInterval', 'Date'] });
+  vi.setSystemTime(NOW);
+  bridge = installFakeBridge({ create_timed_task: { ok: {} }, minimize_when_idle: { err: 'Cannot minimize: a reminder is already due.' } });
+  tuck.mockClear();
+});
+afterEach(() => vi.useRealTimers());
+
+const input = () => screen.getByRole('textbox', { name: 'Reminder title' });
+const selected = () => [...document.querySelectorAll('.preset-chip-grid .qm-btn--selected')].map((b) => b.textContent);
+// The chip "30 min" and the submit button share the name "Set reminder for 30 min".
+const submitButton = () => document.querySelector<HTMLButtonElement>('button[type=submit]')!;
+const calls = (cmd: string) => bridge.calls.filter((c) => c.cmd === cmd).map((c) => c.args);
+
+describe('CapturePanel', () => {
+  it('starts on "30 min" and arrows cycle through the choices, custom included', () => {
+    render(<Harness onTuck={tuck} />);
+    expect(selected()).toEqual(['30 min']);
+    expect(submitButton()).toHaveTextContent('Set reminder for 30 min');
+    expect(submitButton()).toBeDisabled();
+    const steps: Array<[string, string]> = [
+      ['ArrowRight', '1 hr'],
+      ['ArrowUp', '2 hr'],
+      ['ArrowRight', 'In the morning'],
+      ['ArrowRight', 'Custom'],
+      ['ArrowRight', '5 min'],
+      ['ArrowLeft', 'Custom'],
+      ['ArrowDown', 'In the morning'],
+    ];
+    for (const [key, label] of steps) {
+      fireEvent.keyDown(input(), { key });
+      expect(selected()).toEqual([label]);
+    }
+    expect(screen.getByText('Tomorrow')).toHaveClass('capture-dial-value');
+  });
+
+  it('Enter on a blank title asks for one and sends nothing', () => {
+    render(<Harness onTuck={tuck} />);
+    fireEvent.change(input(), { target: { value: '   ' } });
+    expect(submitButton()).toBeDisabled();
+    fireEvent.keyDown(input(), { key: 'Enter' });
+    expect(screen.getByRole('alert')).toHaveTextContent('Reminder title is required.');
+    expect(calls('create_timed_task')).toEqual([]);
+  });
+
+  it('saves with the chosen preset, resets, and asks to minimise with force after 1.2 s', async () => {
+    render(<Harness onTuck={tuck} />);
+    fireEvent.change(input(), { target: { value: '  Water plants ' } });
+    fireEvent.keyDown(input(), { key: 'ArrowLeft' });
+    await act(async () => {
+      fireEvent.keyDown(input(), { key: 'Enter' });
+    });
+    expect(calls('create_timed_task')).toEqual([{ title: 'Water plants', dueAtIso: '2026-06-01T08:15:00.000Z' }]);
+    expect(input()).toHaveValue('');
+    expect(selected()).toEqual(['30 min']);
+    expect(tuck).toHaveBeenCalledTimes(1);
+    await act(async () => {
+      await vi.advanceTimersByTimeAsync(1199);
+    });
+    expect(calls('minimize_when_idle')).toEqual([]);
+    await act(async () => {
+      await vi.advanceTimersByTimeAsync(1);
+    });
+    expect(calls('minimize_when_idle')).toEqual([{ force: true }]);
+    expect(screen.queryByRole('alert')).toBeNull();
+  });
+
+  it('a passed custom time is moved to its next occurrence', async () => {
+    render(<Harness onTuck={tuck} />);
+    fireEvent.click(screen.getByRole('button', { name: 'Custom reminder time' }));
+    fireEvent.change(screen.getByRole('combobox', { name: 'Hour' }), { target: { value: '8' } });
+    fireEvent.change(screen.getByRole('combobox', { name: 'Min' }), { target: { value: '0' } });
+    fireEvent.change(input(), { target: { value: 'Gym' } });
+    await act(async () => {
+      fireEvent.click(submitButton());
+    });
+    expect(calls('create_timed_task')).toEqual([{ title: 'Gym', dueAtIso: '2026-06-02T06:00:00.000Z' }]);
+  });
+
+  it('a failed save puts the title back, shows the error, and still resets the choice', async () => {
+    bridge.answers.create_timed_task = { err: 'repository error: disk full' };
+    render(<Harness onTuck={tuck} />);
+    fireEvent.change(input(), { target: { value: 'Pay rent' } });
+    fireEvent.keyDown(input(), { key: 'ArrowRight' });
+    await act(async () => {
+      fireEvent.keyDown(input(), { key: 'Enter' });
+    });
+    expect(input()).toHaveValue('Pay rent');
+    expect(screen.getByRole('alert')).toHaveTextContent('Could not add reminder: repository error: disk full');
+    expect(selected()).toEqual(['30 min']);
+    expect(tuck).not.toHaveBeenCalled();
+    fireEvent.change(input(), { target: { value: '' } });
+    expect(screen.queryByRole('alert')).toBeNull();
+  });
+
+  it('outside the desktop runtime a save explains why it cannot happen', async () => {
+    delete window.__quillomore;
+    render(<Harness onTuck={tuck} />);
+    fireEvent.change(input(), { target: { value: 'Pay rent' } });
+    await act(async () => {
+      fireEvent.keyDown(input(), { key: 'Enter' });
+    });
+    expect(screen.getByRole('alert')).toHaveTextContent('Saving requires the Quillomore app runtime.');
+    expect(input()).toHaveValue('Pay rent');
+  });
+
+  it('in AI mode the arrows stay with the caret and the placeholder rotates every 3 s until typing', () => {
+    render(<Harness onTuck={tuck} />);
+    fireEvent.click(screen.getByRole('switch', { name: 'Turn AI on' }));
+    expect(screen.getByRole('switch', { name: 'Turn AI off' })).toHaveClass('ai-switch--on');
+    expect(screen.getByRole('button', { name: 'Set reminder with AI' })).toBeInTheDocument();
+    fireEvent.keyDown(input(), { key: 'ArrowRight' });
+    expect(selected()).toEqual(['30 min']);
+    const first = input().getAttribute('placeholder');
+    act(() => vi.advanceTimersByTime(3000));
+    const second = input().getAttribute('placeholder');
+    expect(second).not.toBe(first);
+    fireEvent.change(input(), { target: { value: 'x' } });
+    act(() => vi.advanceTimersByTime(9000));
+    expect(input().getAttribute('placeholder')).toBe(second);
+  });
+});
