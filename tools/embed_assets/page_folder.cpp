@@ -30,7 +30,9 @@ Result<std::vector<PageFile>> read_page_folder(const std::filesystem::path& fold
         if (!it->is_regular_file(error)) continue;
         auto bytes = read_file(it->path());
         if (!bytes) return err(std::move(bytes).error());
-        files.push_back({"/" + it->path().lexically_relative(folder).generic_string(), std::move(bytes).value()});
+        std::string path = "/";
+        path += it->path().lexically_relative(folder).generic_string();
+        files.push_back({std::move(path), std::move(bytes).value()});
     }
     if (error) return err("cannot list " + folder.string() + ": " + error.message());
 

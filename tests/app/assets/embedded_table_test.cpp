@@ -23,7 +23,10 @@ const std::filesystem::path k_page_dir = QUILLOMORE_EMBEDDED_PAGE_DIR;
 std::set<std::string> files_of_page_folder() {
     std::set<std::string> paths;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(k_page_dir)) {
-        if (entry.is_regular_file()) paths.insert("/" + entry.path().lexically_relative(k_page_dir).generic_string());
+        if (!entry.is_regular_file()) continue;
+        std::string path = "/";
+        path += entry.path().lexically_relative(k_page_dir).generic_string();
+        paths.insert(std::move(path));
     }
     return paths;
 }
