@@ -6,8 +6,8 @@ if(NOT QUILLOMORE_NPM)
                       "(scripts/install-deps.sh), or set QUILLOMORE_PAGE_DIR to a built page folder")
 endif()
 
-# npm ci runs when node_modules is missing or package-lock.json differs from the one it last
-# installed; otherwise the stamp keeps its time and nothing after it rebuilds.
+# npm ci runs when node_modules is missing or package-lock.json changed since npm installed from
+# it; otherwise the stamp keeps its time and nothing after it rebuilds.
 set(npm_ci_stamp ${CMAKE_CURRENT_BINARY_DIR}/npm-ci.stamp)
 add_custom_target(quillomore_frontend_packages
   COMMAND ${CMAKE_COMMAND} -DNPM=${QUILLOMORE_NPM} -DFRONTEND_DIR=${frontend_dir} -DSTAMP=${npm_ci_stamp}
