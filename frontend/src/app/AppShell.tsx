@@ -23,6 +23,8 @@ import { Toast } from '../screens/toolbar/Toast';
 import { TopToolbar } from '../screens/toolbar/TopToolbar';
 import { AmbientScreen } from './AmbientScreen';
 import { ReminderLinks } from './ReminderLinks';
+import { useFlyout } from './useFlyout';
+import { useSidebarTuck } from './useSidebarTuck';
 
 /** The page root: owns the shared state and picks the overlay or the ambient screen. */
 export function AppShell() {
@@ -38,11 +40,14 @@ export function AppShell() {
   const edit = useTaskEdit(tasks.refreshTasks);
   const [taskListPanel, setTaskListPanel] = useState<TaskListPanel>(null);
   const [toast, setToast] = useState<string | null>(null);
-  const persist = usePersistReminder({
+  const tuck = useSidebarTuck(taskListPanel);
+  const fly = useFlyout();
+  const persistReminder = usePersistReminder({
     captureFlow,
     handleSubmit: tasks.handleSubmit,
     minimizeWhenIdleQuiet: tasks.minimizeWhenIdleQuiet,
-    scheduleSidebarTuck: () => {},
+    scheduleSidebarTuck: tuck.scheduleSidebarTuck,
+    ...fly,
   });
 
   useBackendSync({
@@ -118,9 +123,9 @@ export function AppShell() {
               <CapturePanel
                 captureFlow={captureFlow}
                 aiParse={aiParse}
-                persistReminder={persist.persistReminder}
-                flyout={persist.flyout}
-                flyoutPhase={persist.flyoutPhase}
+                persistReminder={persistReminder}
+                flyout={fly.flyout}
+                flyoutPhase={fly.flyoutPhase}
               />
               <ReminderLinks
                 taskListPanel={taskListPanel}
@@ -148,9 +153,9 @@ export function AppShell() {
             edit={edit}
             taskListPanel={taskListPanel}
             setTaskListPanel={setTaskListPanel}
-            expanded={taskListPanel !== null}
-            flyout={persist.flyout}
-            flyoutPhase={persist.flyoutPhase}
+            expanded={tuck.sidebarExpanded}
+            flyout={fly.flyout}
+            flyoutPhase={fly.flyoutPhase}
             showToast={setToast}
           />
         ) : null

@@ -7,6 +7,7 @@ import { installFakeBridge, type FakeBridge } from '../../test/fakeBridge';
 import { useAiParse } from '../ai/useAiParse';
 import { CapturePanel } from './CapturePanel';
 import { useCaptureFlow } from './useCaptureFlow';
+import { useFlyout } from '../../app/useFlyout';
 import { usePersistReminder } from './usePersistReminder';
 
 const NOW = new Date('2026-06-01T10:00:00').getTime();
@@ -14,7 +15,9 @@ const NOW = new Date('2026-06-01T10:00:00').getTime();
 function Harness({ onTuck }: { onTuck: () => void }) {
   const captureFlow = useCaptureFlow(Date.now());
   const aiParse = useAiParse();
-  const persist = usePersistReminder({
+  const fly = useFlyout();
+  const persistReminder = usePersistReminder({
+    ...fly,
     captureFlow,
     handleSubmit: async (title, dueAtIso) => {
       await invoke('create_timed_task', { title, dueAtIso });
@@ -28,9 +31,9 @@ function Harness({ onTuck }: { onTuck: () => void }) {
     <CapturePanel
       captureFlow={captureFlow}
       aiParse={aiParse}
-      persistReminder={persist.persistReminder}
-      flyout={persist.flyout}
-      flyoutPhase={persist.flyoutPhase}
+      persistReminder={persistReminder}
+      flyout={fly.flyout}
+      flyoutPhase={fly.flyoutPhase}
     />
   );
 }

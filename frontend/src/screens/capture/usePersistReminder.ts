@@ -1,14 +1,10 @@
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useRef } from 'react';
 import { isDesktopRuntime } from '../../bridge';
+import type { Flyout, FlyoutPhase } from '../../app/useFlyout';
 import { errorText } from '../ai/normalizeFailure';
 import type { CaptureFlow } from './useCaptureFlow';
 
-export interface Flyout {
-  layoutId: string;
-  title: string;
-}
-
-export type FlyoutPhase = 'source' | 'target';
+export type { Flyout, FlyoutPhase } from '../../app/useFlyout';
 
 export interface PersistReminderDeps {
   captureFlow: CaptureFlow;
@@ -17,9 +13,12 @@ export interface PersistReminderDeps {
   minimizeWhenIdleQuiet: (force?: boolean) => Promise<void>;
   /** Slides the sidebar in and tucks it again a little later. */
   scheduleSidebarTuck: () => void;
+  /** The shell's flying title, which the sidebar draws as well. */
+  setFlyout: (flyout: Flyout | null) => void;
+  setFlyoutPhase: (phase: FlyoutPhase) => void;
+  clearFlyoutLater: () => void;
 }
 
-const FLYOUT_CLEAR_MS = 2000;
 const MINIMIZE_AFTER_SAVE_MS = 1200;
 
 /** The save step shared by the manual form and the AI confirm, with the flying title it draws. */
@@ -28,32 +27,20 @@ export function usePersistReminder({
   handleSubmit,
   minimizeWhenIdleQuiet,
   scheduleSidebarTuck,
+  setFlyout,
+  setFlyoutPhase,
+  clearFlyoutLater,
 }: PersistReminderDeps) {
-  const [flyout, setFlyout] = useState<Flyout | null>(null);
-  const [flyoutPhase, setFlyoutPhase] = useState<FlyoutPhase>('source');
-  const clearTimer = useRef<number | undefined>(undefined);
   const minimizeTimer = useRef<number | undefined>(undefined);
+  useEffect(() => () => window.clearTimeout(minimizeTimer.current), []);
 
-  useEffect(
-    () => () => {
-      window.clearTimeout(clearTimer.current);
-      window.clearTimeout(minimizeTimer.current);
-    },
-    [],
-  );
+  const deps = useRef({ captureFlow, handleSubmit, minimizeWhenIdleQuiet, scheduleSidebarTuck, setFlyout, setFlyoutPhase, clearFlyoutLater });
+  deps.current = { captureFlow, handleSubmit, minimizeWhenIdleQuiet, scheduleSidebarTuck, setFlyout, setFlyoutPhase, clearFlyoutLater };
 
   const endFlyout = useCallback(() => {
-    setFlyout(null);
-    setFlyoutPhase('source');
+    deps.current.setFlyout(null);
+    deps.current.setFlyoutPhase('source');
   }, []);
-
-  const clearFlyoutLater = useCallback(() => {
-    window.clearTimeout(clearTimer.current);
-    clearTimer.current = window.setTimeout(endFlyout, FLYOUT_CLEAR_MS);
-  }, [endFlyout]);
-
-  const deps = useRef({ captureFlow, handleSubmit, minimizeWhenIdleQuiet, scheduleSidebarTuck });
-  deps.current = { captureFlow, handleSubmit, minimizeWhenIdleQuiet, scheduleSidebarTuck };
 
   const persistReminder = useCallback(
     async (title: string, dueAtIso: string) => {
@@ -62,8 +49,8 @@ export function usePersistReminder({
         flow.setQuickError('Saving requires the Quillomore app runtime.');
         return;
       }
-      setFlyout({ layoutId: `persist-fly-${Date.now()}`, title });
-      setFlyoutPhase('source');
+      deps.current.setFlyout({ layoutId: `persist-fly-${Date.now()}`, title });
+      deps.current.setFlyoutPhase('source');
       flow.resetCaptureFlow();
       try {
         await submit(title, dueAtIso);
@@ -73,20 +60,18 @@ export function usePersistReminder({
         flow.setQuickError(`Could not add reminder: ${errorText(failure)}`);
         return;
       }
-      setFlyoutPhase('target');
+      deps.current.setFlyoutPhase('target');
       flow.setQuickError(null);
       deps.current.scheduleSidebarTuck();
-      clearFlyoutLater();
+      deps.current.clearFlyoutLater();
       window.clearTimeout(minimizeTimer.current);
       minimizeTimer.current = window.setTimeout(() => {
         endFlyout();
         void deps.current.minimizeWhenIdleQuiet(true).catch(() => {});
       }, MINIMIZE_AFTER_SAVE_MS);
     },
-    [clearFlyoutLater, endFlyout],
+    [endFlyout],
   );
 
-  return { flyout, flyoutPhase, persistReminder, clearFlyoutLater };
+  return persistReminder;
 }
-
-export type PersistFlow = ReturnType<typeof usePersistReminder>;
