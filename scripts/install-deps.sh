@@ -13,6 +13,10 @@ packages=(
   # AI client, its test servers and the keyring
   libcurl4-openssl-dev ca-certificates libcpp-httplib-dev libssl-dev openssl zlib1g-dev
   libsecret-1-dev libglib2.0-dev gnome-keyring dbus dbus-daemon
+  # the desktop application: GTK 3, WebKitGTK 4.1, X11
+  libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev libx11-dev libxext-dev
+  # its virtual display and the end-to-end test's X tools
+  xvfb openbox xdotool x11-utils imagemagick
 )
 
 missing=()

@@ -79,6 +79,8 @@ public:
     const shell::AppHandle& handle() const { return *handle_; }
     shell::AppState& state() { return *state_; }
     const shell::BridgeMessageHandler& bridge() const { return *bridge_; }
+    // The transport adds its own handling of event subscriptions.
+    shell::BridgeMessageHandler& bridge() { return *bridge_; }
     // The application menu. No desktop this runs on shows a per-application menu for a tray
     // application, so it is kept as a model (its items are in the tray menu too).
     const shell::MenuModel& application_menu() const { return menu_; }
