@@ -48,11 +48,44 @@ std::string format_float(double v) {
 
 }  // namespace
 
+Status check_nesting_depth(std::string_view text) {
+    std::size_t depth = 0;
+    bool in_string = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (in_string) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                in_string = false;
+            }
+            continue;
+        }
+        switch (c) {
+            case '"': in_string = true; break;
+            case '[':
+            case '{':
+                if (++depth > kMaxNestingDepth) {
+                    return err("nesting deeper than " + std::to_string(kMaxNestingDepth) + " levels at byte " +
+                               std::to_string(i + 1));
+                }
+                break;
+            case ']':
+            case '}':
+                if (depth > 0) --depth;
+                break;
+            default: break;
+        }
+    }
+    return {};
+}
+
 Result<WireJson, std::string> parse_strict(std::string_view text) {
     // The parser would skip a leading byte order mark, but it is no JSON white space.
     if (text.starts_with("\xEF\xBB\xBF")) {
         return err("syntax error while parsing value - a byte order mark is not allowed; last read: '<U+FEFF>'");
     }
+    if (Status depth = check_nesting_depth(text); !depth) return err(std::move(depth).error());
     try {
         return WireJson::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/true,
                                /*ignore_comments=*/false);
