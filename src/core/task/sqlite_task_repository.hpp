@@ -23,6 +23,7 @@ public:
 
     RepoResult<TaskItem> create_task(NewTaskRequest request) override;
     RepoResult<std::vector<TaskItem>> list_tasks() override;
+    RepoResult<TaskItem> find_task(std::string_view id) override;
     RepoResult<TaskItem> update_task(std::string_view id, UpdateTaskRequest request) override;
     RepoResult<TaskItem> acknowledge_task(std::string_view id) override;
     RepoResult<TaskItem> unacknowledge_task(std::string_view id) override;
@@ -41,6 +42,7 @@ private:
         : connection_(std::move(connection)), clock_(clock) {}
 
     RepoResult<void> migrate();
+    // The task as the listing answers it; when the listing fails, the row read alone.
     RepoResult<TaskItem> find_listed(std::string_view id);
 
     sqlite::Connection connection_;

@@ -43,16 +43,9 @@ Result<TaskService, TaskServiceError> TaskService::open_at(const std::string& db
 }
 
 Result<TaskItem, TaskServiceError> TaskService::update_task(std::string_view id, UpdateTaskRequest request) {
-    auto tasks = repository_->list_tasks();
-    if (!tasks) return err(TaskServiceError(std::move(tasks).error()));
-    const TaskItem* stored = nullptr;
-    for (const TaskItem& task : *tasks) {
-        if (task.id == id) {
-            stored = &task;
-            break;
-        }
-    }
-    if (stored == nullptr) return err(TaskServiceError(RepositoryError::not_found()));
+    auto found = repository_->find_task(id);
+    if (!found) return err(TaskServiceError(std::move(found).error()));
+    const TaskItem* stored = &*found;
 
     const TaskKind kind = request.kind.value_or(stored->kind);
     if (kind == TaskKind::Reminder && !request.due_at && !stored->due_at) {

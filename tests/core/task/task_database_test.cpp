@@ -1,6 +1,7 @@
 // The file, its schema migrations and the row form, checked on real SQLite files.
 
 #include <fstream>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -250,6 +251,49 @@ TEST_F(TaskDatabase, NumberInUntypedDueAtColumnFailsTheListing) {
     auto repo = open_ok();
     ASSERT_TRUE(repo);
     EXPECT_EQ(list_error(*repo), "database error: Invalid column type Integer at index: 4, name: due_at");
+}
+
+TEST_F(TaskDatabase, WritesBesideADamagedRowAnswerTheWrittenTask) {
+    auto repo = open_ok();
+    ASSERT_TRUE(repo);
+    NewTaskRequest note;
+    note.title = "fine";
+    note.kind = TaskKind::Note;
+    auto good = repo->create_task(note);
+    ASSERT_TRUE(good.ok());
+    const std::string id = good->id;
+    {
+        RawDb raw(db_path());
+        raw.exec("INSERT INTO tasks (id, kind, title, criticality, created_at) VALUES ('bad', 'Note', 't', 2147483648, 'c')");
+    }
+    ASSERT_NE(list_error(*repo), "");
+
+    UpdateTaskRequest retitle;
+    retitle.title = "renamed";
+    const std::pair<const char*, std::function<RepoResult<TaskItem>()>> writes[] = {
+        {"create", [&] { return repo->create_task(note); }},
+        {"update", [&] { return repo->update_task(id, retitle); }},
+        {"acknowledge", [&] { return repo->acknowledge_task(id); }},
+        {"unacknowledge", [&] { return repo->unacknowledge_task(id); }},
+        {"snooze", [&] { return repo->snooze_task(id, 5); }},
+    };
+    for (const auto& [name, write] : writes) {
+        auto answered = write();
+        ASSERT_TRUE(answered.ok()) << name << ": " << answered.error().display();
+        EXPECT_FALSE(answered->id.empty()) << name;
+    }
+    RawDb raw(db_path());
+    EXPECT_EQ(raw.scalar("SELECT title FROM tasks WHERE id = '" + id + "'"), "renamed");
+    EXPECT_EQ(raw.scalar("SELECT count(*) FROM tasks"), "3") << "one create, nothing twice";
+
+    // The damaged row itself: written, but not readable, and the error says so.
+    auto own = repo->acknowledge_task("bad");
+    ASSERT_FALSE(own.ok());
+    EXPECT_EQ(own.error().display(),
+              "database error: the change was saved, but the task could not be read back: "
+              "Integer 2147483648 out of range at index 14, name: criticality");
+    EXPECT_NE(raw.scalar("SELECT acknowledged_at FROM tasks WHERE id = 'bad'"), "NULL");
+    EXPECT_EQ(repo->acknowledge_task("missing").error(), RepositoryError::not_found());
 }
 
 }  // namespace
