@@ -164,6 +164,34 @@ TEST_F(SettingsFileTest, UnusableFilesGiveTheDefaultsAndStayByteForByte) {
     }
 }
 
+TEST_F(SettingsFileTest, AnUnreadableFileIsKeptAsBadBeforeTheFirstWriteOverIt) {
+    const std::string truncated = R"({"global_shortcut": "Alt+K", "default_snooze_minutes": 12, "ai_mo)";
+    put_settings(truncated);
+    std::filesystem::path bad = settings_path();
+    bad += ".bad";
+    std::ofstream(bad) << "an older copy";
+
+    AppSettings settings = read_settings();
+    EXPECT_EQ(settings, AppSettings{});
+    settings.default_snooze_minutes = 9;
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(write_settings(settings).ok());
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "Quillomore: settings.json could not be read; its contents were kept as " + bad.string() + "\n");
+    EXPECT_EQ(read_whole_file(bad).value(), truncated);
+    struct stat st {};
+    ASSERT_EQ(::stat(bad.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(read_settings().default_snooze_minutes, 9);
+
+    // The file reads now: later writes leave the copy alone.
+    settings.default_snooze_minutes = 10;
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(write_settings(settings).ok());
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(read_whole_file(bad).value(), truncated);
+}
+
 TEST_F(SettingsFileTest, NoFileAndNoDataFolderGiveTheDefaultsAndWriteNothing) {
     EXPECT_EQ(read_settings(), AppSettings{});
     EXPECT_FALSE(settings_bytes().has_value());
