@@ -31,6 +31,7 @@ std::string_view TaskServiceError::debug_name() const {
 Result<TaskService, TaskServiceError> TaskService::create() {
     auto dir = paths::app_data_dir();
     if (!dir) return err(TaskServiceError::system_path());
+    paths::remove_leftover_temporary_files(*dir);
     const std::string db_path = (*dir / "quillomore.db").string();
     if (!is_valid_utf8(db_path)) return err(TaskServiceError::system_path());
     return open_at(db_path);

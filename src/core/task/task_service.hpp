@@ -46,7 +46,8 @@ private:
 class TaskService {
 public:
     // Opens ~/.quillomore/quillomore.db (creating folder and file when needed) and brings its
-    // schema up to date. Start-up calls it once.
+    // schema up to date, after removing the temporary files an interrupted write left in the
+    // data folder. Start-up calls it once.
     static Result<TaskService, TaskServiceError> create();
     // The same on an explicit database path and clock, for tests and tools.
     static Result<TaskService, TaskServiceError> open_at(const std::string& db_path,

@@ -54,6 +54,24 @@ TEST(TaskServiceCreate, OpensTheDatabaseInTheDataFolder) {
     EXPECT_EQ(raw.scalar("SELECT title FROM tasks"), "hello");
 }
 
+TEST(TaskServiceCreate, RemovesOnlyTheLeftoverTemporaryFilesOfTheDataFiles) {
+    TempHome home;
+    const auto dir = home.path() / ".quillomore";
+    std::filesystem::create_directories(dir);
+    const char* leftovers[] = {".settings.json.0123456789abcdef.tmp", ".snooze_counts.json.fedcba9876543210.tmp",
+                               ".settings.json.bad.00000000000000ff.tmp"};
+    const char* others[] = {".settings.json.0123456789ABCDEF.tmp", ".settings.json.123.tmp", ".notes.json.0123456789abcdef.tmp",
+                            "settings.json.0123456789abcdef.tmp", ".settings.json.0123456789abcdef.tmp.keep"};
+    for (const char* name : leftovers) std::ofstream(dir / name) << "{";
+    for (const char* name : others) std::ofstream(dir / name) << "{";
+    std::filesystem::create_directory(dir / ".snooze_counts.json.aaaaaaaaaaaaaaaa.tmp");
+
+    ASSERT_TRUE(TaskService::create().ok());
+    for (const char* name : leftovers) EXPECT_FALSE(std::filesystem::exists(dir / name)) << name;
+    for (const char* name : others) EXPECT_TRUE(std::filesystem::exists(dir / name)) << name;
+    EXPECT_TRUE(std::filesystem::is_directory(dir / ".snooze_counts.json.aaaaaaaaaaaaaaaa.tmp")) << "a folder is not ours";
+}
+
 TEST(TaskServiceCreate, FailuresMapToSystemPathOrRepo) {
     TempHome home;
     {
