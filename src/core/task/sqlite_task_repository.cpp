@@ -259,6 +259,12 @@ RepoResult<void> SqliteTaskRepository::migrate() {
     if (!has_row) return err(db_error(std::move(has_row).error()));
     if (!*has_row) return err(db_error("PRAGMA user_version answered no row"));
     std::int64_t version = version_query->column_int64(0);
+    if (version > kCurrentSchemaVersion) {
+        // Its tables may mean something this build does not know; changing them could lose data.
+        return err(db_error("the database was made by a newer version of Quillomore (schema version " +
+                            std::to_string(version) + ", this version knows up to " +
+                            std::to_string(kCurrentSchemaVersion) + ")"));
+    }
 
     while (version < kCurrentSchemaVersion) {
         const std::int64_t target = version + 1;

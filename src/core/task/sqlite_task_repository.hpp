@@ -16,7 +16,8 @@ inline constexpr std::int64_t kCurrentSchemaVersion = 2;
 
 class SqliteTaskRepository final : public TaskRepository {
 public:
-    // Opens (creating when needed) the database at `path` and runs the migrations. `clock`
+    // Opens (creating when needed) the database at `path` and runs the migrations. A database
+    // of a schema newer than this build's is refused and left as it is. `clock`
     // is the source of "now" and must outlive the repository.
     static RepoResult<std::unique_ptr<SqliteTaskRepository>> open(const std::string& path,
                                                                    const Clock& clock = SystemClock::instance());

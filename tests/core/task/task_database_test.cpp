@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/common/atomic_file.hpp"
 #include "core/task/sqlite_task_repository.hpp"
 #include "task_test_support.hpp"
 #include "support/utc_instant.hpp"
@@ -97,17 +98,21 @@ TEST_F(TaskDatabase, VersionOneAmbientRowsBecomeGlow) {
     EXPECT_EQ((*tasks)[2].escalation.stage, EscalationStage::Glow);
 }
 
-TEST_F(TaskDatabase, NewerVersionOpensWithoutAnyMigration) {
+TEST_F(TaskDatabase, ANewerSchemaIsRefusedAndLeftUntouched) {
     {
         RawDb raw(db_path());
+        raw.exec("CREATE TABLE tasks (id TEXT PRIMARY KEY NOT NULL, future TEXT)");
+        raw.exec("INSERT INTO tasks VALUES ('a', 'kept')");
         raw.exec("PRAGMA user_version = 7");
     }
-    auto repo = open_ok();
-    ASSERT_TRUE(repo);
-    RawDb raw(db_path());
-    EXPECT_EQ(raw.user_version(), 7);
-    EXPECT_EQ(raw.scalar("SELECT count(*) FROM sqlite_master"), "0");
-    EXPECT_EQ(list_error(*repo), "database error: no such table: tasks");
+    const auto before = read_whole_file(db_path());
+    auto repo = open();
+    ASSERT_FALSE(repo.ok());
+    EXPECT_EQ(repo.error().display(),
+              "database error: the database was made by a newer version of Quillomore (schema version 7, this "
+              "version knows up to 2)");
+    EXPECT_EQ(read_whole_file(db_path()).value(), before.value());
+    EXPECT_EQ(RawDb(db_path()).scalar("SELECT future FROM tasks"), "kept");
 }
 
 TEST_F(TaskDatabase, NegativeVersionFailsNamingTheStepItWouldReach) {
