@@ -32,7 +32,7 @@ int main() {
 
     auto opened = task::TaskService::create();
     if (!opened) {
-        std::cerr << "failed to initialize task service: " << opened.error().debug_name() << '\n';
+        std::cerr << "failed to initialize task service: " << opened.error().debug_form() << '\n';
         return 101;
     }
     auto service = std::make_shared<task::TaskService>(std::move(opened).value());

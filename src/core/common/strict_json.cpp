@@ -7,7 +7,9 @@
 namespace quillomore::json {
 namespace {
 
-std::string quote_like_debug(std::string_view s) {
+}  // namespace
+
+std::string debug_quoted(std::string_view s) {
     std::string out = "\"";
     for (unsigned char c : s) {
         switch (c) {
@@ -29,6 +31,8 @@ std::string quote_like_debug(std::string_view s) {
     out += '"';
     return out;
 }
+
+namespace {
 
 // Shortest form that reads back as the same double, always with a decimal point or an
 // exponent, as a strict reader prints a float it did not expect.
@@ -138,7 +142,7 @@ std::string describe_unexpected(const WireJson& value) {
         case nlohmann::json::value_t::number_unsigned:
             return "integer `" + std::to_string(value.get<std::uint64_t>()) + "`";
         case nlohmann::json::value_t::number_float: return "floating point `" + format_float(value.get<double>()) + "`";
-        case nlohmann::json::value_t::string: return "string " + quote_like_debug(value.get_ref<const std::string&>());
+        case nlohmann::json::value_t::string: return "string " + debug_quoted(value.get_ref<const std::string&>());
         case nlohmann::json::value_t::array: return "sequence";
         case nlohmann::json::value_t::object: return "map";
         default: return "value";

@@ -141,6 +141,9 @@ WireJson to_wire(const OrderedJson& value);
 // "string \"x\"", "integer `5`", "floating point `5.5`", "boolean `true`", "null",
 // "sequence", "map".
 std::string describe_unexpected(const WireJson& value);
+// The text in double quotes with quotes, backslashes and control characters escaped, as a
+// debug form shows a string: "a\"b\n".
+std::string debug_quoted(std::string_view text);
 std::string invalid_type(const WireJson& value, std::string_view expected);
 std::string missing_field(std::string_view field);
 std::string duplicate_field(std::string_view field);

@@ -25,6 +25,8 @@ public:
     // "not found" or "database error: " followed by the message.
     std::string display() const;
     std::string_view debug_name() const { return kind_ == Kind::NotFound ? "NotFound" : "Database"; }
+    // The variant with its message: NotFound, Database("disk I/O error").
+    std::string debug_form() const;
 
     friend bool operator==(const RepositoryError&, const RepositoryError&) = default;
 

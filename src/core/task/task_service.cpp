@@ -1,5 +1,6 @@
 #include "core/task/task_service.hpp"
 
+#include "core/common/strict_json.hpp"
 #include "core/common/utf8.hpp"
 #include "core/paths/app_data_dir.hpp"
 #include "core/task/sqlite_task_repository.hpp"
@@ -26,6 +27,14 @@ std::string_view TaskServiceError::debug_name() const {
         case Kind::MissingReminderDueDate: return "MissingReminderDueDate";
     }
     return {};
+}
+
+std::string TaskServiceError::debug_form() const {
+    switch (kind_) {
+        case Kind::Repo: return "Repo(" + repo_->debug_form() + ")";
+        case Kind::Parse: return "Parse(" + std::string(parser::debug_name(*parse_)) + ")";
+        default: return std::string(debug_name());
+    }
 }
 
 Result<TaskService, TaskServiceError> TaskService::create() {

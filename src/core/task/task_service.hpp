@@ -33,6 +33,8 @@ public:
     std::string display() const;
     // The variant's name, e.g. "MissingReminderDueDate".
     std::string_view debug_name() const;
+    // The variant with its inner error, e.g. Repo(Database("disk I/O error")), Parse(EmptyInput).
+    std::string debug_form() const;
 
     friend bool operator==(const TaskServiceError&, const TaskServiceError&) = default;
 

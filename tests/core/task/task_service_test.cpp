@@ -22,17 +22,22 @@ TEST(TaskServiceError, DisplayTextsAndDebugNames) {
         TaskServiceError error;
         const char* display;
         const char* debug;
+        const char* debug_form;
     } cases[] = {
-        {RepositoryError::not_found(), "repository error: not found", "Repo"},
-        {RepositoryError::database("disk I/O error"), "repository error: database error: disk I/O error", "Repo"},
-        {parser::CommandParseError::EmptyInput, "input parsing error: command is empty", "Parse"},
-        {TaskServiceError::system_path(), "system path error", "SystemPath"},
-        {TaskServiceError::apple_route_not_enabled(), "apple bridge routing is not enabled yet", "AppleRouteNotEnabled"},
-        {TaskServiceError::missing_reminder_due_date(), "reminders require a due date", "MissingReminderDueDate"},
+        {RepositoryError::not_found(), "repository error: not found", "Repo", "Repo(NotFound)"},
+        {RepositoryError::database("disk \"I/O\" error"), "repository error: database error: disk \"I/O\" error", "Repo",
+         R"(Repo(Database("disk \"I/O\" error")))"},
+        {parser::CommandParseError::EmptyInput, "input parsing error: command is empty", "Parse", "Parse(EmptyInput)"},
+        {TaskServiceError::system_path(), "system path error", "SystemPath", "SystemPath"},
+        {TaskServiceError::apple_route_not_enabled(), "apple bridge routing is not enabled yet", "AppleRouteNotEnabled",
+         "AppleRouteNotEnabled"},
+        {TaskServiceError::missing_reminder_due_date(), "reminders require a due date", "MissingReminderDueDate",
+         "MissingReminderDueDate"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.error.display(), c.display);
         EXPECT_EQ(c.error.debug_name(), c.debug);
+        EXPECT_EQ(c.error.debug_form(), c.debug_form);
     }
     const TaskServiceError wrapped = RepositoryError::database("x");
     EXPECT_EQ(wrapped.repo(), RepositoryError::database("x"));

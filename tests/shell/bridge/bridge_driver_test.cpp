@@ -1,6 +1,8 @@
 // Whole conversations with the quillomore-bridge driver, run as a separate process in a
 // throw-away HOME.
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -81,6 +83,16 @@ TEST_F(BridgeDriverTest, TaskChangesShowTheirEventsBeforeTheAnswerAndPersist) {
     EXPECT_EQ(second.lines[8], R"({"ok":"Ctrl+Alt+Q"})");
     const BridgeRun third = talk({R"({"cmd":"get_global_shortcut"})"});
     EXPECT_EQ(third.lines, (std::vector<std::string>{R"({"ok":"Ctrl+Alt+Q"})"})) << "read back from settings.json";
+}
+
+TEST_F(BridgeDriverTest, AStoreThatCannotBeOpenedEndsStartUpNamingItsCause) {
+    std::filesystem::create_directories(home.path() / ".quillomore");
+    std::ofstream(home.path() / ".quillomore" / "quillomore.db")
+        << "definitely not an SQLite file but long enough to be read as one";
+    const BridgeRun run = talk({R"({"cmd":"list_tasks"})"});
+    EXPECT_EQ(run.exit_status, 101);
+    EXPECT_TRUE(run.lines.empty());
+    EXPECT_EQ(run.error_text, "failed to initialize task service: Repo(Database(\"file is not a database\"))\n");
 }
 
 }  // namespace
