@@ -9,6 +9,13 @@ namespace {
 
 }  // namespace
 
+std::string short_prefix(std::string_view text) {
+    if (text.size() <= kQuotedPrefixBytes) return std::string(text);
+    std::size_t cut = kQuotedPrefixBytes;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return std::string(text.substr(0, cut)) + "...";
+}
+
 std::string debug_quoted(std::string_view s) {
     std::string out = "\"";
     for (unsigned char c : s) {
@@ -99,6 +106,13 @@ Result<WireJson, std::string> parse_strict(std::string_view text) {
         if (auto close = what.find("] "); what.rfind("[json.exception.", 0) == 0 && close != std::string::npos) {
             what.erase(0, close + 2);
         }
+        // The library quotes the whole token it stopped at, which may be most of the input.
+        constexpr std::string_view kLastRead = "; last read: '";
+        if (auto at = what.find(kLastRead); at != std::string::npos && what.ends_with('\'')) {
+            const std::size_t start = at + kLastRead.size();
+            std::string token = what.substr(start, what.size() - start - 1);
+            what.replace(start, std::string::npos, short_prefix(token) + "'");
+        }
         return err(std::move(what));
     }
 }
@@ -142,7 +156,7 @@ std::string describe_unexpected(const WireJson& value) {
         case nlohmann::json::value_t::number_unsigned:
             return "integer `" + std::to_string(value.get<std::uint64_t>()) + "`";
         case nlohmann::json::value_t::number_float: return "floating point `" + format_float(value.get<double>()) + "`";
-        case nlohmann::json::value_t::string: return "string " + debug_quoted(value.get_ref<const std::string&>());
+        case nlohmann::json::value_t::string: return "string " + debug_quoted(short_prefix(value.get_ref<const std::string&>()));
         case nlohmann::json::value_t::array: return "sequence";
         case nlohmann::json::value_t::object: return "map";
         default: return "value";
@@ -158,7 +172,7 @@ std::string missing_field(std::string_view field) { return "missing field `" + s
 std::string duplicate_field(std::string_view field) { return "duplicate field `" + std::string(field) + "`"; }
 
 std::string unknown_variant(std::string_view got, std::span<const std::string_view> variants) {
-    std::string out = "unknown variant `" + std::string(got) + "`, expected ";
+    std::string out = "unknown variant `" + short_prefix(got) + "`, expected ";
     if (variants.empty()) return out + "nothing";
     if (variants.size() == 1) return out + "`" + std::string(variants[0]) + "`";
     if (variants.size() == 2) {

@@ -141,6 +141,12 @@ WireJson to_wire(const OrderedJson& value);
 // "string \"x\"", "integer `5`", "floating point `5.5`", "boolean `true`", "null",
 // "sequence", "map".
 std::string describe_unexpected(const WireJson& value);
+// An error text quotes at most this many bytes of an offending value.
+inline constexpr std::size_t kQuotedPrefixBytes = 64;
+// `text` itself when it is that short, else its first bytes (never splitting a UTF-8
+// sequence) followed by "...".
+std::string short_prefix(std::string_view text);
+
 // The text in double quotes with quotes, backslashes and control characters escaped, as a
 // debug form shows a string: "a\"b\n".
 std::string debug_quoted(std::string_view text);

@@ -238,7 +238,7 @@ void CommandRouter::dispatch(std::string_view name, const json::WireJson& args, 
         if (c.name == name) command = &c;
     }
     if (command == nullptr) {
-        reply(CommandAnswer{false, json::OrderedJson("Command " + printable(name) + " not found")});
+        reply(CommandAnswer{false, json::OrderedJson("Command " + printable(json::short_prefix(name)) + " not found")});
         return;
     }
     const CommandArgs reader(command->name, args);
