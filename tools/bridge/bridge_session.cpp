@@ -17,7 +17,7 @@ shell::CommandAnswer error_line(std::string text) { return shell::CommandAnswer{
 }  // namespace
 
 std::string compact(const json::OrderedJson& value) {
-    return value.dump(-1, ' ', false, json::OrderedJson::error_handler_t::replace);
+    return json::with_shortest_exponents(value.dump(-1, ' ', false, json::OrderedJson::error_handler_t::replace));
 }
 
 BridgeSession::BridgeSession(shell::AppHandle app, headless::HeadlessPlatform& platform,

@@ -9,6 +9,38 @@ namespace {
 
 }  // namespace
 
+std::string with_shortest_exponents(std::string text) {
+    std::string out;
+    out.reserve(text.size());
+    bool in_string = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        out += c;
+        if (in_string) {
+            if (c == '\\' && i + 1 < text.size()) {
+                out += text[++i];
+            } else if (c == '"') {
+                in_string = false;
+            }
+            continue;
+        }
+        if (c == '"') {
+            in_string = true;
+            continue;
+        }
+        // Outside strings an 'e' after a digit can only be a number's exponent.
+        if ((c != 'e' && c != 'E') || i == 0 || text[i - 1] < '0' || text[i - 1] > '9') continue;
+        std::size_t j = i + 1;
+        if (j < text.size() && (text[j] == '+' || text[j] == '-')) {
+            if (text[j] == '-') out += '-';
+            ++j;
+        }
+        while (j + 1 < text.size() && text[j] == '0' && text[j + 1] >= '0' && text[j + 1] <= '9') ++j;
+        i = j - 1;
+    }
+    return out;
+}
+
 std::string short_prefix(std::string_view text) {
     if (text.size() <= kQuotedPrefixBytes) return std::string(text);
     std::size_t cut = kQuotedPrefixBytes;
@@ -49,10 +81,7 @@ std::string format_float(double v) {
     char buf[64];
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
     std::string s(buf, end);
-    if (auto e = s.find('e'); e != std::string::npos) {
-        if (s[e + 1] == '+') s.erase(e + 1, 1);
-        return s;
-    }
+    if (s.find('e') != std::string::npos) return with_shortest_exponents(std::move(s));
     if (s.find('.') == std::string::npos) s += ".0";
     return s;
 }

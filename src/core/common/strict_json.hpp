@@ -141,6 +141,11 @@ WireJson to_wire(const OrderedJson& value);
 // "string \"x\"", "integer `5`", "floating point `5.5`", "boolean `true`", "null",
 // "sequence", "map".
 std::string describe_unexpected(const WireJson& value);
+// JSON text as the library writes it, with every exponent in its shortest form: "1e-07"
+// becomes "1e-7" and "1e+16" "1e16". Strings are left alone. Every writer of numbers that
+// people or other programs read passes its text through this.
+std::string with_shortest_exponents(std::string text);
+
 // An error text quotes at most this many bytes of an offending value.
 inline constexpr std::size_t kQuotedPrefixBytes = 64;
 // `text` itself when it is that short, else its first bytes (never splitting a UTF-8

@@ -89,6 +89,22 @@ TEST_F(SettingsFileTest, WritesTheGoldenFileAndReadsItBack) {
     EXPECT_EQ(settings_bytes(), kFullRecordFile) << "the same record gives the same bytes";
 }
 
+TEST_F(SettingsFileTest, NumbersAreWrittenInTheirShortestForm) {
+    AppSettings settings;
+    settings.content_transparency = 1e16;
+    settings.veil_transparency = 1e-7;
+    settings.ai_model = "1e+05";  // a string keeps its text
+    ASSERT_TRUE(write_settings(settings).ok());
+    const std::string bytes = settings_bytes().value();
+    for (const char* member : {R"("background_transparency": 0.38,)", R"("content_transparency": 1e16,)",
+                               R"("veil_transparency": 1e-7,)", R"("ai_model": "1e+05",)"}) {
+        EXPECT_NE(bytes.find(member), std::string::npos) << member << " in " << bytes;
+    }
+    const AppSettings read = read_settings();
+    EXPECT_EQ(read.content_transparency, 1e16);
+    EXPECT_EQ(read.veil_transparency, 1e-7);
+}
+
 TEST_F(SettingsFileTest, DefaultsFileHasThirteenKeysAndFourteenWhileTheKeyringIsDegraded) {
     ASSERT_TRUE(write_settings(AppSettings{}).ok());
     const std::string healthy = R"({
