@@ -16,6 +16,8 @@ export interface DueDatetimeEditProps {
   className?: string;
   /** "add" never leaves the value empty and refuses past days; "edit" can clear it. */
   variant?: 'edit' | 'add';
+  /** The clock that decides which days count as past; the current time when left out. */
+  nowMs?: number;
 }
 
 const WEEKDAYS = ['Su', 'Mo', 'Tu', 'We', 'Th', 'Fr', 'Sa'];
@@ -28,11 +30,12 @@ function dayKey(year: number, month: number, day: number): number {
 }
 
 /** The calendar and hour/minute editor of a local due time. */
-export function DueDatetimeEdit({ value, onChange, className, variant = 'edit' }: DueDatetimeEditProps) {
+export function DueDatetimeEdit({ value, onChange, className, variant = 'edit', nowMs }: DueDatetimeEditProps) {
   const isAdd = variant === 'add';
   const parsed = parseLocalDateTime(value);
+  // Today as of when the editor was first shown.
   const [todayKey] = useState(() => {
-    const t = localPartsOf(Date.now());
+    const t = localPartsOf(nowMs ?? Date.now());
     return dayKey(t.year, t.month, t.day);
   });
   const [shown, setShown] = useState(() => {

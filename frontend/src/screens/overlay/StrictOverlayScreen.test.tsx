@@ -1,6 +1,7 @@
 process.env.TZ = 'UTC';
 
-import { act, fireEvent, render, screen } from '@testing-library/react';
+import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { StrictMode } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installFakeBridge } from '../../test/fakeBridge';
 import type { TaskItem } from '../../types';
@@ -114,11 +115,19 @@ describe('StrictOverlayScreen', () => {
     expect(actions).toHaveStyle({ pointerEvents: 'auto' });
   });
 
-  it('announces overlay_ready once per task', () => {
+  it('announces overlay_ready once per task, also under the development double mount', () => {
     const bridge = installFakeBridge({ overlay_ready: { ok: null } });
-    const { rerender, all } = renderOverlay();
-    rerender(<StrictOverlayScreen {...all} strictItem={task()} />);
-    rerender(<StrictOverlayScreen {...all} strictItem={task({ id: 't2' })} strictPanelKey="t2" />);
+    const { all } = renderOverlay();
+    cleanup();
+    bridge.calls.length = 0;
+    const strict = (props: Partial<StrictOverlayScreenProps>) => (
+      <StrictMode>
+        <StrictOverlayScreen {...all} {...props} />
+      </StrictMode>
+    );
+    const { rerender } = render(strict({}));
+    rerender(strict({ strictItem: task() }));
+    rerender(strict({ strictItem: task({ id: 't2' }), strictPanelKey: 't2' }));
     expect(bridge.commands()).toEqual(['overlay_ready', 'overlay_ready']);
   });
 

@@ -30,9 +30,6 @@ const REVEAL_EASE = [0.22, 1, 0.36, 1] as const;
 const SNOOZE_BAR_TITLE =
   "Global snooze is on: Quillomore won't surface reminders until it ends. Hover the menu bar icon for time remaining.";
 
-// Survives the remount that development mode does, so a task is announced once.
-let announcedKey: string | null = null;
-
 /** The full-window card of the earliest due task: snooze it, or hold to complete it. */
 export function StrictOverlayScreen({
   nowMs,
@@ -53,17 +50,13 @@ export function StrictOverlayScreen({
   const [cardScope, animateCard] = useAnimate();
   const [titleScope, animateTitle] = useAnimate();
 
+  // A ref, not the effect alone: a reload of the same task must not announce it again.
+  const announcedKey = useRef<string | null>(null);
   useEffect(() => {
-    if (!isDesktopRuntime() || announcedKey === strictPanelKey) return;
-    announcedKey = strictPanelKey;
+    if (!isDesktopRuntime() || announcedKey.current === strictPanelKey) return;
+    announcedKey.current = strictPanelKey;
     void invoke('overlay_ready').catch(() => {});
   }, [strictPanelKey]);
-  useEffect(
-    () => () => {
-      announcedKey = null;
-    },
-    [],
-  );
 
   useEffect(() => {
     window.clearTimeout(revealTimer.current);
