@@ -122,8 +122,7 @@ describe('PersistenceSidebar', () => {
       task('b', { title: 'Call the bank', acknowledged_at: '2026-06-04T10:00:00Z' }),
       task('c', { title: 'Old', acknowledged_at: '2026-06-02T10:00:00Z' }),
     ]);
-    const writeText = vi.fn(async () => {});
-    Object.defineProperty(navigator, 'clipboard', { value: { writeText }, configurable: true });
+    const bridge = installFakeBridge({ write_clipboard: { ok: null } });
     render(<Sidebar tasks={tasks} panel="completed" showToast={showToast} />);
     expect(screen.getByText('2 completed today 🔥')).toBeInTheDocument();
     const today = document.getElementById('accordion-trigger-today')!;
@@ -136,7 +135,7 @@ describe('PersistenceSidebar', () => {
     await act(async () => {
       fireEvent.click(screen.getByRole('button', { name: 'Copy Today' }));
     });
-    expect(writeText).toHaveBeenCalledWith('- Call the bank\n- Buy milk');
+    expect(bridge.calls).toEqual([{ cmd: 'write_clipboard', args: { text: '- Call the bank\n- Buy milk' } }]);
     expect(showToast).toHaveBeenCalledWith('Copied 2 reminders to clipboard');
     expect(today.getAttribute('aria-expanded')).toBe('true');
     fireEvent.click(screen.getByRole('button', { name: 'Clear This week' }));
@@ -145,6 +144,26 @@ describe('PersistenceSidebar', () => {
     expect(week.getAttribute('aria-expanded')).toBe('true');
     fireEvent.click(within(document.getElementById('accordion-panel-thisWeek')!).getByRole('button', { name: 'Restore reminder' }));
     expect(tasks.restoreTask).toHaveBeenCalledWith('c');
+  });
+});
+
+describe('copying completed tasks', () => {
+  it.each([
+    ['through the core', { ok: null }, 0],
+    ['through the page when the core has no clipboard', { err: 'no pasteboard' }, 1],
+  ])('%s still confirms the count', async (_, answer, pageCopies) => {
+    installFakeBridge({ write_clipboard: answer });
+    const execCommand = vi.fn(() => true);
+    document.execCommand = execCommand;
+    const showToast = vi.fn();
+    const done = [task('a', { acknowledged_at: '2026-06-04T09:00:00Z' }), task('b', { acknowledged_at: '2026-06-01T09:00:00Z' })];
+    render(<Sidebar tasks={fakeTasks(done)} panel="completed" showToast={showToast} />);
+    await act(async () => {
+      fireEvent.click(screen.getByRole('button', { name: 'Copy all' }));
+    });
+    expect(execCommand).toHaveBeenCalledTimes(pageCopies);
+    expect(showToast).toHaveBeenCalledWith('Copied 2 reminders to clipboard');
+    expect(document.querySelector('textarea')).toBeNull();
   });
 });
 

@@ -12,9 +12,14 @@ import { TaskRowActions } from './TaskRowActions';
 import { dueLabelForTask, type TaskEdit } from './useTaskEdit';
 import './persistenceSidebar.css';
 
+/** Copy operations the task state may carry; the sidebar copies by itself otherwise. */
+interface TaskCopyOps {
+  copyGroupToClipboard: (list: readonly TaskItem[]) => Promise<number>;
+}
+
 export interface PersistenceSidebarProps {
   nowMs: number;
-  tasks: TasksState;
+  tasks: TasksState & Partial<TaskCopyOps>;
   edit: TaskEdit;
   taskListPanel: TaskListPanel;
   setTaskListPanel: (panel: TaskListPanel) => void;
@@ -78,7 +83,7 @@ export function PersistenceSidebar({
   const ignore = (p: Promise<unknown>) => void p.catch(() => {});
 
   const copy = (list: readonly TaskItem[]) =>
-    void copyGroupToClipboard(list)
+    void (tasks.copyGroupToClipboard ?? copyGroupToClipboard)(list)
       .then((count) => showToast(copiedToast(count)))
       .catch(() => {});
 

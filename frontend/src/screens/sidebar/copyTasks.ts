@@ -1,3 +1,4 @@
+import { invoke } from '../../bridge';
 import type { TaskItem } from '../../types';
 import { taskListText } from './taskLists';
 
@@ -25,8 +26,7 @@ function copyThroughTextArea(text: string): void {
 export async function copyGroupToClipboard(list: readonly TaskItem[]): Promise<number> {
   const text = taskListText(list);
   try {
-    if (!navigator.clipboard?.writeText) throw new Error('no clipboard');
-    await navigator.clipboard.writeText(text);
+    await invoke('write_clipboard', { text });
   } catch {
     copyThroughTextArea(text);
   }

@@ -41,7 +41,8 @@ export function useTaskEdit(refreshTasks: () => Promise<void> = async () => {}) 
     setEditSaving(true);
     try {
       await invoke('update_task', { id, updates });
-      await latest.current.refreshTasks();
+      // The title is saved; a reload that fails only leaves the list a step behind.
+      await latest.current.refreshTasks().catch(() => {});
       setEditingTaskId(null);
       setEditTitle('');
     } catch (failure) {
@@ -72,7 +73,7 @@ export function useTaskEdit(refreshTasks: () => Promise<void> = async () => {}) 
       if (at === null || Number.isNaN(at)) throw 'invalid date';
       const updates: UpdateTaskRequest = { due_at: new Date(at).toISOString(), kind: 'Reminder' };
       await invoke('update_task', { id, updates });
-      await latest.current.refreshTasks();
+      await latest.current.refreshTasks().catch(() => {});
       setEditingDueTaskId(null);
       setDueEditorLocal('');
     } catch (failure) {
