@@ -1,0 +1,16 @@
+#include "core/common/log_line.hpp"
+
+#include <cstdio>
+#include <string>
+
+namespace quillomore {
+
+void log_line(std::string_view area, std::string_view text) {
+    std::string line;
+    line.reserve(area.size() + text.size() + 3);
+    line.append(area).append(": ").append(text).push_back('\n');
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+}
+
+}  // namespace quillomore
