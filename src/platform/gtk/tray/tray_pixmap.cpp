@@ -1,6 +1,9 @@
 #include "platform/gtk/tray/tray_pixmap.hpp"
 
+// The generated resource code is C.
+extern "C" {
 #include "platform/gtk/tray/tray_resources.h"
+}
 
 namespace quillomore::gtk {
 
