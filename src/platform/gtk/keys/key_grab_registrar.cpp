@@ -76,7 +76,7 @@ Status KeyGrabRegistrar::Grabs::add(const std::string& text, shell::ShortcutHand
     if (!keybinder_bind_full(binding->accelerator.c_str(), &on_key_pressed, binding.get(), nullptr)) {
         if (in_wayland_session(display)) {
             return err("`" + text +
-                       "` could not be grabbed: this is a Wayland session, and its compositor does not give global key "
+                       "` could not be grabbed: this is a Wayland session, and the compositor does not give global key "
                        "grabs to X11 clients");
         }
         return err("`" + text + "` is already taken by another application");
@@ -93,7 +93,12 @@ Status KeyGrabRegistrar::Grabs::add(const std::string& text, shell::ShortcutHand
 
 KeyGrabRegistrar::KeyGrabRegistrar(shell::UiDispatcher& ui) : ui_(ui), grabs_(std::make_shared<Grabs>()) {
     static std::once_flag initialised;
-    std::call_once(initialised, &keybinder_init);
+    std::call_once(initialised, [] {
+        keybinder_init();
+        // A grab is a physical key and the modifiers held. Read the "cooked" way, Shift+K would
+        // arrive as the keysym "K" with Shift used up, and never match "<Shift>k".
+        keybinder_set_use_cooked_accelerators(FALSE);
+    });
 }
 
 KeyGrabRegistrar::~KeyGrabRegistrar() = default;
