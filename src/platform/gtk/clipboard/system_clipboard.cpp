@@ -49,13 +49,20 @@ std::optional<std::string> read_own_text(GtkClipboard* board) {
     return answer->text;
 }
 
+// GDK also knows windows of other clients that once asked us for a selection, and X reuses
+// their ids once they are gone; only a window of our own makes the owner this process.
+bool owned_here(GdkDisplay* display) {
+    GdkWindow* owner = gdk_selection_owner_get_for_display(display, GDK_SELECTION_CLIPBOARD);
+    return owner != nullptr && gdk_window_get_window_type(owner) != GDK_WINDOW_FOREIGN;
+}
+
 }  // namespace
 
 std::optional<std::string> SystemClipboard::State::read_text() {
     GtkClipboard* board = clipboard();
     if (board == nullptr) return std::nullopt;
     GdkDisplay* display = gdk_display_get_default();
-    if (gdk_selection_owner_get_for_display(display, GDK_SELECTION_CLIPBOARD) != nullptr) return read_own_text(board);
+    if (owned_here(display)) return read_own_text(board);
     if (!GDK_IS_X11_DISPLAY(display)) {
         log_line(kArea, "reading another application's clipboard needs an X11 display");
         return std::nullopt;

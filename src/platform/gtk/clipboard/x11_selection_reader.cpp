@@ -95,14 +95,19 @@ std::optional<std::string> X11SelectionReader::read_text(const char* selection, 
     const Atom selection_atom = XInternAtom(display_, selection, False);
     if (XGetSelectionOwner(display_, selection_atom) == None) return std::nullopt;
     const Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
-    if (auto text = convert(selection_atom, utf8, quiet_limit)) return text::utf8_lossy(*text);
+    std::string text;
+    switch (convert(selection_atom, utf8, quiet_limit, text)) {
+        case Outcome::Text: return text::utf8_lossy(text);
+        case Outcome::Silent: return std::nullopt;
+        case Outcome::Refused: break;
+    }
     // Owners from before UTF-8 offer Latin-1 only.
-    if (auto text = convert(selection_atom, XA_STRING, quiet_limit)) return latin1_to_utf8(*text);
+    if (convert(selection_atom, XA_STRING, quiet_limit, text) == Outcome::Text) return latin1_to_utf8(text);
     return std::nullopt;
 }
 
-std::optional<std::string> X11SelectionReader::convert(unsigned long selection, unsigned long target,
-                                                       std::chrono::milliseconds quiet_limit) {
+X11SelectionReader::Outcome X11SelectionReader::convert(unsigned long selection, unsigned long target,
+                                                        std::chrono::milliseconds quiet_limit, std::string& text) {
     const Atom property = XInternAtom(display_, "QUILLOMORE_SELECTION", False);
     XDeleteProperty(display_, window_, property);
     XConvertSelection(display_, selection, target, property, window_, CurrentTime);
@@ -112,28 +117,30 @@ std::optional<std::string> X11SelectionReader::convert(unsigned long selection, 
     const bool answered = next_event(display_, event, quiet_limit, [&](const XEvent& e) {
         return e.type == SelectionNotify && e.xselection.requestor == window_ && e.xselection.selection == selection;
     });
-    if (!answered || event.xselection.property == None) return std::nullopt;
+    if (!answered) return Outcome::Silent;
+    if (event.xselection.property == None) return Outcome::Refused;
 
     Property first = take_property(display_, window_, property);
     XFlush(display_);
     const Atom incr = XInternAtom(display_, "INCR", False);
     if (first.type != incr) {
-        if (first.type != target || first.format != 8) return std::nullopt;
-        return first.bytes;
+        if (first.type != target || first.format != 8) return Outcome::Refused;
+        text = std::move(first.bytes);
+        return Outcome::Text;
     }
     // Large texts come in pieces: each new value of the property is the next piece, and an
     // empty one ends the transfer.
-    std::string text;
+    text.clear();
     while (true) {
         const bool piece = next_event(display_, event, quiet_limit, [&](const XEvent& e) {
             return e.type == PropertyNotify && e.xproperty.window == window_ && e.xproperty.atom == property &&
                    e.xproperty.state == PropertyNewValue;
         });
-        if (!piece) return std::nullopt;
+        if (!piece) return Outcome::Silent;
         Property next = take_property(display_, window_, property);
         XFlush(display_);
-        if (next.bytes.empty()) return text;
-        if (next.format != 8) return std::nullopt;
+        if (next.bytes.empty()) return Outcome::Text;
+        if (next.format != 8) return Outcome::Refused;
         text += next.bytes;
     }
 }

@@ -29,7 +29,8 @@ public:
 
 private:
     X11SelectionReader(Display* display, unsigned long window) : display_(display), window_(window) {}
-    std::optional<std::string> convert(unsigned long selection, unsigned long target, std::chrono::milliseconds quiet_limit);
+    enum class Outcome { Text, Refused, Silent };
+    Outcome convert(unsigned long selection, unsigned long target, std::chrono::milliseconds quiet_limit, std::string& text);
 
     Display* display_;
     unsigned long window_;
