@@ -13,7 +13,15 @@ packages=(
   # AI client, its test servers and the keyring
   libcurl4-openssl-dev ca-certificates libcpp-httplib-dev libssl-dev openssl zlib1g-dev
   libsecret-1-dev libglib2.0-dev gnome-keyring dbus dbus-daemon
+  # the embedded page: compressed at build time, its script hashes and style nonces
+  libbrotli-dev libsodium-dev
+  # the web front end's browser tests
+  chromium
+  # the tray icon, global key grabs and the clipboard, and their tests on a private X server
+  libgtk-3-dev libkeybinder-3.0-dev libdbusmenu-glib-dev libx11-dev xvfb xdotool
 )
+# Node.js may come from elsewhere than Debian (with its own npm); Debian's are only a fallback.
+if ! command -v npm >/dev/null; then packages+=(nodejs npm); fi
 
 missing=()
 for p in "${packages[@]}"; do
