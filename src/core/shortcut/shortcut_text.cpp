@@ -110,7 +110,11 @@ std::string canonical_key(std::string_view part) {
     if (s.size() == 1 && std::isalnum(static_cast<unsigned char>(s[0]))) {
         return std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(s[0]))));
     }
-    if (is_f_key(s)) return "F" + std::string(s.substr(1));
+    if (is_f_key(s)) {
+        std::string name(1, 'F');
+        name.append(s.substr(1));
+        return name;
+    }
     return {};
 }
 
