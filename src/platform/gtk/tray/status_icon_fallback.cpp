@@ -48,7 +48,9 @@ void on_icon_activate(GtkStatusIcon*, gpointer data) {
     if (self->callbacks().clicked) self->callbacks().clicked(event);
 }
 
-void on_icon_popup_menu(GtkStatusIcon*, guint, guint, gpointer data) { static_cast<StatusIconFallback*>(data)->popup_menu(); }
+void on_icon_popup_menu(GtkStatusIcon*, guint button, guint activate_time, gpointer data) {
+    static_cast<StatusIconFallback*>(data)->popup_menu(button, activate_time);
+}
 
 }  // namespace
 
@@ -77,8 +79,11 @@ void StatusIconFallback::set_menu(const shell::MenuModel& menu) {
 
 void StatusIconFallback::set_visible(bool visible) { gtk_status_icon_set_visible(icon_, visible); }
 
-void StatusIconFallback::popup_menu() {
-    if (menu_ != nullptr) gtk_menu_popup_at_pointer(GTK_MENU(menu_), nullptr);
+void StatusIconFallback::popup_menu(unsigned button, unsigned activate_time) {
+    // Placed beside the icon in the tray, as the tray expects of its icons' menus.
+    if (menu_ != nullptr) {
+        gtk_menu_popup(GTK_MENU(menu_), nullptr, nullptr, gtk_status_icon_position_menu, icon_, button, activate_time);
+    }
 }
 
 bool StatusIconFallback::system_tray_present() {

@@ -31,7 +31,8 @@ public:
     // Whether the X display has a system tray to put the icon in.
     static bool system_tray_present();
 
-    void popup_menu();
+    // Opens the menu for the mouse button `button` pressed at `activate_time`.
+    void popup_menu(unsigned button, unsigned activate_time);
     const Callbacks& callbacks() const { return callbacks_; }
 
 private:
