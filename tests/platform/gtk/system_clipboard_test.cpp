@@ -57,8 +57,13 @@ TEST_F(ClipboardTest, ReadsWhatAnotherApplicationOffers) {
 TEST_F(ClipboardTest, LargeTextsArriveWhole) {
     std::string big;
     for (int i = 0; big.size() < 300000; ++i) big += "line " + std::to_string(i) + "\n";
-    ForeignClipboardOwner owner(Offer::Utf8Text, big);
-    EXPECT_EQ(clipboard.read_text(), std::optional<std::string>(big));
+    for (Offer offer : {Offer::Utf8Text, Offer::Utf8InPieces}) {
+        ForeignClipboardOwner owner(offer, big);
+        const std::optional<std::string> read = clipboard.read_text();
+        ASSERT_TRUE(read.has_value());
+        EXPECT_EQ(read->size(), big.size());
+        EXPECT_TRUE(*read == big);
+    }
 }
 
 // A read waits for the other owner without turning the event loop, so nothing queued on it

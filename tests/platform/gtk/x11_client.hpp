@@ -34,12 +34,14 @@ private:
 // Owns the CLIPBOARD selection on a thread of its own and answers requests as told.
 class ForeignClipboardOwner {
 public:
-    enum class Offer { Utf8Text, Latin1Only, ImageOnly, Silent };
+    // Utf8InPieces sends the text in the incremental (INCR) form, 64 KiB a piece.
+    enum class Offer { Utf8Text, Utf8InPieces, Latin1Only, ImageOnly, Silent };
     ForeignClipboardOwner(Offer offer, std::string text);
     ~ForeignClipboardOwner();
 
 private:
     void serve();
+    void send_in_pieces(unsigned long requestor, unsigned long property, unsigned long type);
 
     Offer offer_;
     std::string text_;

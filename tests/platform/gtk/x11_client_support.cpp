@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <stdexcept>
@@ -87,6 +88,17 @@ void ForeignClipboardOwner::serve() {
         reply.target = request.target;
         reply.time = request.time;
         reply.property = None;
+        if (offer_ == Offer::Utf8InPieces && request.target == utf8) {
+            XSelectInput(display_, request.requestor, PropertyChangeMask);
+            const long size = static_cast<long>(text_.size());
+            XChangeProperty(display_, request.requestor, request.property, XInternAtom(display_, "INCR", False), 32,
+                            PropModeReplace, reinterpret_cast<const unsigned char*>(&size), 1);
+            reply.property = request.property;
+            XSendEvent(display_, request.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
+            XFlush(display_);
+            send_in_pieces(request.requestor, request.property, utf8);
+            continue;
+        }
         const bool text_wanted = (offer_ == Offer::Utf8Text && request.target == utf8) ||
                                  (offer_ == Offer::Latin1Only && request.target == XA_STRING);
         if (text_wanted) {
@@ -101,6 +113,27 @@ void ForeignClipboardOwner::serve() {
         XSendEvent(display_, request.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
         XFlush(display_);
     }
+}
+
+// Each piece goes out once the reader has deleted the one before; an empty piece ends it.
+void ForeignClipboardOwner::send_in_pieces(unsigned long requestor, unsigned long property, unsigned long type) {
+    constexpr std::size_t kPiece = 64 * 1024;
+    std::size_t sent = 0;
+    while (!stop_) {
+        XEvent event;
+        if (!wait_event(display_, event, 2000)) return;
+        if (event.type != PropertyNotify || event.xproperty.window != requestor || event.xproperty.atom != property ||
+            event.xproperty.state != PropertyDelete) {
+            continue;
+        }
+        const std::size_t n = std::min(kPiece, text_.size() - sent);
+        XChangeProperty(display_, requestor, property, type, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(text_.data() + sent), static_cast<int>(n));
+        XFlush(display_);
+        if (n == 0) break;
+        sent += n;
+    }
+    XSelectInput(display_, requestor, NoEventMask);
 }
 
 ForeignClipboardReader::ForeignClipboardReader() {
