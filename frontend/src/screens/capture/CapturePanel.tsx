@@ -92,36 +92,36 @@ export function CapturePanel({ captureFlow, aiParse, persistReminder, flyout, fl
     <form className="quick-add-panel capture-dial-panel" aria-busy={parsing} onSubmit={onFormSubmit}>
       {!showPreview && (
         <div className="quick-add-row">
-          <div className="quick-add-input-wrap">
-            <ClearableInput
-              inputRef={flow.quickInputRef}
-              className={flyingHere ? 'qm-input quick-add-input quick-add-input--flying' : 'qm-input quick-add-input'}
-              type="text"
-              aria-label="Reminder title"
-              autoComplete="off"
-              placeholder={aiEnabled ? AI_EXAMPLES[exampleIndex] : MANUAL_PLACEHOLDER}
-              disabled={parsing}
-              value={flow.quickTitle}
-              onChange={(value) => {
-                if (parsing) return;
-                flow.setQuickTitle(value);
-                if (flow.quickError) flow.setQuickError(null);
-              }}
-              onKeyDown={onKeyDown}
-            />
-            {flyingHere && flyout && (
-              <motion.span
-                className="persist-fly-source"
-                layoutId={flyout.layoutId}
-                title={flyout.title}
-                initial={{ opacity: 0, scale: 0.96 }}
-                animate={{ opacity: 1, scale: 1 }}
-                transition={{ duration: 0.18 }}
-              >
-                {flyout.title}
-              </motion.span>
-            )}
-          </div>
+          <ClearableInput
+            inputRef={flow.quickInputRef}
+            className={flyingHere ? 'qm-input quick-add-input quick-add-input--flying' : 'qm-input quick-add-input'}
+            type="text"
+            aria-label="Reminder title"
+            autoComplete="off"
+            placeholder={aiEnabled ? AI_EXAMPLES[exampleIndex] : MANUAL_PLACEHOLDER}
+            disabled={parsing}
+            value={flow.quickTitle}
+            onChange={(value) => {
+              if (parsing) return;
+              flow.setQuickTitle(value);
+              if (flow.quickError) flow.setQuickError(null);
+            }}
+            onKeyDown={onKeyDown}
+          />
+          {flyingHere && flyout && (
+            <motion.span
+              className="persist-fly-source"
+              layoutId={flyout.layoutId}
+              title={flyout.title}
+              // Centred on the field by the style sheet; framer-motion owns the transform, so the shift is given here.
+              style={{ y: '-50%' }}
+              initial={{ opacity: 0, scale: 0.96 }}
+              animate={{ opacity: 1, scale: 1 }}
+              transition={{ duration: 0.18 }}
+            >
+              {flyout.title}
+            </motion.span>
+          )}
           <AiSwitch on={aiEnabled} disabled={parsing} onToggle={aiParse.toggleAiEnabled} />
         </div>
       )}

@@ -8,7 +8,6 @@ import { HoldButton } from './HoldButton';
 import { prefersReducedMotion } from './reducedMotion';
 import { SNOOZE_CHIPS } from './snoozeMath';
 import { useStrictSnooze } from './useStrictSnooze';
-import './strictOverlay.css';
 
 export interface StrictOverlayScreenProps {
   nowMs: number;

@@ -10,7 +10,6 @@ import { deriveTaskLists, type CompletedGroups } from './taskLists';
 import { TaskEditForm } from './TaskEditForm';
 import { TaskRowActions } from './TaskRowActions';
 import { dueLabelForTask, type TaskEdit } from './useTaskEdit';
-import './persistenceSidebar.css';
 
 /** Copy operations the task state may carry; the sidebar copies by itself otherwise. */
 interface TaskCopyOps {
