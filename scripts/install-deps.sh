@@ -13,6 +13,9 @@ packages=(
   # AI client, its test servers and the keyring
   libcurl4-openssl-dev ca-certificates libcpp-httplib-dev libssl-dev openssl zlib1g-dev
   libsecret-1-dev libglib2.0-dev gnome-keyring dbus dbus-daemon
+  # application context and add-ons: icon decoding at build time, update signatures and their
+  # independent signer for the tests
+  libpng-dev libsodium-dev minisign
 )
 
 missing=()
