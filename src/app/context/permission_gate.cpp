@@ -48,7 +48,7 @@ Status check_framework_call(const PermissionTable& table, std::string_view key, 
         auto url = read_open_url_argument(args);
         if (!url) return err(std::move(url).error());
         if (!url_in_scope(table.opener_scope, *url)) {
-            return err("open_url refused: only mailto:, tel:, http:// and https:// addresses may be opened");
+            return err(std::string(kUrlOutOfScopeText));
         }
     }
     return {};

@@ -46,6 +46,9 @@ std::string command_key_for_permission(std::string_view permission);
 // opener's scope.
 PermissionTable resolve_permissions(const std::vector<Capability>& capabilities);
 
+inline constexpr std::string_view kUrlOutOfScopeText =
+    "open_url refused: only mailto:, tel:, http:// and https:// addresses may be opened";
+
 // True when `url` falls under one of the scope's patterns.
 bool url_in_scope(const UrlScope& scope, std::string_view url);
 
