@@ -9,7 +9,7 @@
 
 #include "app/addons/executable_replacement.hpp"
 #include "app/addons/minisign_signature.hpp"
-#include "app/addons/update_server.hpp"
+#include "app/addons/local_update_server.hpp"
 #include "core/common/atomic_file.hpp"
 #include "core/common/strict_json.hpp"
 #include "support/pinned_env.hpp"
@@ -19,13 +19,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::MinisignKeyPair;
-using testing_support::UpdateServer;
+using testing_support::LocalUpdateServer;
 
 class UpdaterTest : public ::testing::Test {
 protected:
     testing::ScopedHome scratch;
-    UpdateServer https{scratch.path() / "tls", true};
-    UpdateServer plain{scratch.path() / "plain", false};
+    LocalUpdateServer https{scratch.path() / "tls", true};
+    LocalUpdateServer plain{scratch.path() / "plain", false};
     MinisignKeyPair key = testing_support::make_minisign_key_pair(scratch.path() / "keys", "project");
     fs::path executable = scratch.path() / "installed" / "quillomore";
     const std::string old_bytes = "\x7f" "ELF the running version 1.1.2\n";

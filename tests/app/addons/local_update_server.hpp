@@ -29,14 +29,14 @@ struct MinisignKeyPair {
 MinisignKeyPair make_minisign_key_pair(const std::filesystem::path& folder, const std::string& name);
 
 // A server answering GET for every path given in `set`; other paths answer 404.
-class UpdateServer {
+class LocalUpdateServer {
 public:
     // tls: an HTTPS server with a certificate for 127.0.0.1 signed by a fresh authority in
     // `folder`; otherwise plain HTTP.
-    UpdateServer(const std::filesystem::path& folder, bool tls);
-    ~UpdateServer();
-    UpdateServer(const UpdateServer&) = delete;
-    UpdateServer& operator=(const UpdateServer&) = delete;
+    LocalUpdateServer(const std::filesystem::path& folder, bool tls);
+    ~LocalUpdateServer();
+    LocalUpdateServer(const LocalUpdateServer&) = delete;
+    LocalUpdateServer& operator=(const LocalUpdateServer&) = delete;
 
     void set(const std::string& path, std::string body);
     void redirect(const std::string& path, const std::string& location);

@@ -1,4 +1,4 @@
-#include "app/addons/update_server.hpp"
+#include "app/addons/local_update_server.hpp"
 
 #include <chrono>
 #include <cstdlib>
@@ -69,7 +69,7 @@ MinisignKeyPair make_minisign_key_pair(const std::filesystem::path& folder, cons
     return pair;
 }
 
-UpdateServer::UpdateServer(const std::filesystem::path& folder, bool tls) : tls_(tls) {
+LocalUpdateServer::LocalUpdateServer(const std::filesystem::path& folder, bool tls) : tls_(tls) {
     if (tls) {
         make_certificates(folder);
         ca_file_ = folder / "ca.pem";
@@ -95,22 +95,22 @@ UpdateServer::UpdateServer(const std::filesystem::path& folder, bool tls) : tls_
     while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
-UpdateServer::~UpdateServer() {
+LocalUpdateServer::~LocalUpdateServer() {
     server_->stop();
     thread_.join();
 }
 
-void UpdateServer::set(const std::string& path, std::string body) {
+void LocalUpdateServer::set(const std::string& path, std::string body) {
     std::lock_guard lock(mutex_);
     bodies_[path] = std::move(body);
 }
 
-void UpdateServer::redirect(const std::string& path, const std::string& location) {
+void LocalUpdateServer::redirect(const std::string& path, const std::string& location) {
     std::lock_guard lock(mutex_);
     redirects_[path] = location;
 }
 
-std::string UpdateServer::url(const std::string& path) const {
+std::string LocalUpdateServer::url(const std::string& path) const {
     return std::string(tls_ ? "https" : "http") + "://127.0.0.1:" + std::to_string(port_) + path;
 }
 
