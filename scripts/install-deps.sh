@@ -16,7 +16,11 @@ packages=(
   # application context and add-ons: icon decoding at build time, update signatures and their
   # independent signer for the tests
   libpng-dev libsodium-dev minisign
+  # the web front end's browser tests
+  chromium
 )
+# Node.js may come from elsewhere than Debian (with its own npm); Debian's are only a fallback.
+if ! command -v npm >/dev/null; then packages+=(nodejs npm); fi
 
 missing=()
 for p in "${packages[@]}"; do
