@@ -92,7 +92,12 @@ void FrameworkAddons::run_updater_job(shell::CommandReply reply, bool install) {
     auto job = [this, reply = std::move(reply), offer = std::move(offer)]() mutable {
         CommandAnswer answer;
         if (offer) {
-            answer = status_answer(updater_.download_and_install(*offer));
+            const Status installed = updater_.download_and_install(*offer);
+            if (installed) {
+                std::lock_guard lock(mutex_);
+                offer_.reset();  // installed: nothing is offered any more
+            }
+            answer = status_answer(installed);
         } else {
             auto found = updater_.check();
             std::lock_guard lock(mutex_);
