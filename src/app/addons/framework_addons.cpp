@@ -24,7 +24,7 @@ json::OrderedJson update_record(const UpdateManifest& offer, const SemanticVersi
 
 }  // namespace
 
-FrameworkAddons::FrameworkAddons(LaunchAtLogin launch_at_login, UrlOpener opener, UpdaterConfig updater,
+FrameworkAddons::FrameworkAddons(LaunchAtLogin launch_at_login, ScopedUrlOpener opener, UpdaterConfig updater,
                                  AddonHooks hooks)
     : launch_at_login_(std::move(launch_at_login)),
       opener_(std::move(opener)),
@@ -124,7 +124,7 @@ Result<std::unique_ptr<FrameworkAddons>> make_framework_addons(const AppContext&
     if (!entry) return err(std::move(entry).error());
     LaunchAtLogin launch_at_login(
         LaunchAtLoginSettings{*entry, environment.executable, context.package.product_name, context.package.description});
-    UrlOpener opener(context.permissions.opener_scope,
+    ScopedUrlOpener opener(context.permissions.opener_scope,
                      environment.launcher ? std::move(environment.launcher) : desktop_url_launcher());
     UpdaterConfig updater;
     updater.endpoints = context.updater.endpoints;

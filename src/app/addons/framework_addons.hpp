@@ -35,7 +35,7 @@ struct AddonHooks {
 
 class FrameworkAddons {
 public:
-    FrameworkAddons(LaunchAtLogin launch_at_login, UrlOpener opener, UpdaterConfig updater, AddonHooks hooks);
+    FrameworkAddons(LaunchAtLogin launch_at_login, ScopedUrlOpener opener, UpdaterConfig updater, AddonHooks hooks);
     ~FrameworkAddons();
     FrameworkAddons(const FrameworkAddons&) = delete;
     FrameworkAddons& operator=(const FrameworkAddons&) = delete;
@@ -51,7 +51,7 @@ private:
     void run_updater_job(shell::CommandReply reply, bool install);
 
     LaunchAtLogin launch_at_login_;
-    UrlOpener opener_;
+    ScopedUrlOpener opener_;
     Updater updater_;
     AddonHooks hooks_;
 

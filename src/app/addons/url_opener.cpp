@@ -17,7 +17,7 @@ UrlLauncher desktop_url_launcher() {
     };
 }
 
-Status UrlOpener::open(const std::string& url) const {
+Status ScopedUrlOpener::open(const std::string& url) const {
     if (!url_in_scope(scope_, url)) {
         return err(std::string(kUrlOutOfScopeText));
     }

@@ -17,9 +17,9 @@ using UrlLauncher = std::function<Status(const std::string& url)>;
 // The desktop's default handler for the address's scheme, through GIO.
 UrlLauncher desktop_url_launcher();
 
-class UrlOpener {
+class ScopedUrlOpener {
 public:
-    UrlOpener(UrlScope scope, UrlLauncher launcher) : scope_(std::move(scope)), launcher_(std::move(launcher)) {}
+    ScopedUrlOpener(UrlScope scope, UrlLauncher launcher) : scope_(std::move(scope)), launcher_(std::move(launcher)) {}
 
     // Refuses an address outside the scope; otherwise the launcher's result.
     Status open(const std::string& url) const;
