@@ -74,20 +74,21 @@ void FrameworkAddons::handle(std::string_view key, const json::WireJson& args, c
 
 void FrameworkAddons::run_updater_job(shell::CommandReply reply, bool install) {
     std::optional<UpdateManifest> offer;
+    std::string refusal;
     {
         std::lock_guard lock(mutex_);
         if (updater_busy_) {
-            reply(err_answer("an update check or installation is already running"));
-            return;
+            refusal = "an update check or installation is already running";
+        } else if (install && !offer_) {
+            refusal = "no update to install: no check has found one";
+        } else {
+            if (install) offer = offer_;
+            updater_busy_ = true;
         }
-        if (install) {
-            if (!offer_) {
-                reply(err_answer("no update to install: no check has found one"));
-                return;
-            }
-            offer = offer_;
-        }
-        updater_busy_ = true;
+    }
+    if (!refusal.empty()) {
+        reply(err_answer(refusal));
+        return;
     }
     auto job = [this, reply = std::move(reply), offer = std::move(offer)]() mutable {
         CommandAnswer answer;
