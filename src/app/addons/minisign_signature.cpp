@@ -1,9 +1,10 @@
 #include "app/addons/minisign_signature.hpp"
 
+#include "core/common/log_line.hpp"
+
 #include <sodium.h>
 
 #include <cstring>
-#include <iostream>
 #include <mutex>
 #include <vector>
 
@@ -17,7 +18,7 @@ void ensure_sodium() {
     static std::once_flag once;
     std::call_once(once, [] {
         // Fails only when no randomness source exists; verification needs none, so go on.
-        if (sodium_init() < 0) std::cerr << "Quillomore: libsodium could not initialise its random source\n";
+        if (sodium_init() < 0) log_line("updater", "libsodium could not initialise its random source");
     });
 }
 
