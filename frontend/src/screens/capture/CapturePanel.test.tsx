@@ -42,7 +42,9 @@ let bridge: FakeBridge;
 const tuck = vi.fn();
 
 beforeEach(() => {
-  vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout', 'setInterval', 'clearInterval', 'Date'] });
+  vi.useFakeTimers({
+    toFake: ['setTimeout', 'clearTimeout', 'setInterval', 'clearInterval', 'Date', 'requestAnimationFrame', 'cancelAnimationFrame'],
+  });
   vi.setSystemTime(NOW);
   bridge = installFakeBridge({ create_timed_task: { ok: {} }, minimize_when_idle: { err: 'Cannot minimize: a reminder is already due.' } });
   tuck.mockClear();
@@ -161,5 +163,68 @@ describe('CapturePanel', () => {
     fireEvent.change(input(), { target: { value: 'x' } });
     act(() => vi.advanceTimersByTime(9000));
     expect(input().getAttribute('placeholder')).toBe(second);
+  });
+
+  describe('AI mode', () => {
+    const parsed = (title: string, aheadMs: number) => ({ ok: { title, dueAtIso: new Date(NOW + aheadMs).toISOString() } });
+
+    async function parse(text: string) {
+      fireEvent.click(screen.getByRole('switch', { name: 'Turn AI on' }));
+      fireEvent.change(input(), { target: { value: text } });
+      await act(async () => {
+        fireEvent.keyDown(input(), { key: 'Enter' });
+        await vi.advanceTimersByTimeAsync(100);
+      });
+    }
+
+    it('Confirm saves the parsed title and time', async () => {
+      bridge.answers.ai_parse_reminder = parsed('Call mum', 2 * 3_600_000);
+      render(<Harness onTuck={tuck} />);
+      await parse('call mum in 2 hours');
+      expect(screen.getByText('AI parsed your reminder')).toBeInTheDocument();
+      expect(screen.getByText('2h')).toHaveClass('ai-preview-due-duration');
+      expect(screen.getByRole('button', { name: 'Confirm' })).toHaveFocus();
+      await act(async () => {
+        fireEvent.keyDown(screen.getByRole('button', { name: 'Discard' }), { key: 'Enter' });
+      });
+      expect(calls('create_timed_task')).toEqual([{ title: 'Call mum', dueAtIso: '2026-06-01T10:00:00.000Z' }]);
+    });
+
+    it.each([
+      ['30 min 40 s ahead picks the "30 min" preset', 30 * 60_000 + 40_000, '30 min', null],
+      ['45 min ahead is a custom time', 45 * 60_000, 'Custom', 'Custom time set for'],
+    ])('Edit: %s and leaves AI mode', async (_, ahead, chip, confirmLine) => {
+      bridge.answers.ai_parse_reminder = parsed('Stretch', ahead);
+      render(<Harness onTuck={tuck} />);
+      await parse('stretch soon');
+      await act(async () => {
+        fireEvent.click(screen.getByRole('button', { name: 'Edit' }));
+        await vi.advanceTimersByTimeAsync(50);
+      });
+      expect(input()).toHaveValue('Stretch');
+      expect(input()).toHaveFocus();
+      expect(selected()).toEqual([chip]);
+      expect(screen.getByRole('switch', { name: 'Turn AI on' })).toBeInTheDocument();
+      if (confirmLine) expect(screen.getByText(new RegExp(confirmLine))).toHaveClass('capture-dial-confirm');
+    });
+
+    it('Discard gives back the typed text', async () => {
+      bridge.answers.ai_parse_reminder = parsed('Stretch', 3_600_000);
+      render(<Harness onTuck={tuck} />);
+      await parse('stretch in an hour');
+      fireEvent.click(screen.getByRole('button', { name: 'Discard' }));
+      expect(input()).toHaveValue('stretch in an hour');
+      expect(calls('create_timed_task')).toEqual([]);
+    });
+
+    it('an answer in the past explains itself and keeps its preview', async () => {
+      bridge.answers.ai_parse_reminder = parsed('Breakfast', -3_600_000);
+      render(<Harness onTuck={tuck} />);
+      await parse('breakfast at 9');
+      expect(screen.getByRole('alert')).toHaveTextContent(
+        'Cannot set a reminder in the past. The AI parsed this as already due — try rephrasing with a specific future time.',
+      );
+      expect(screen.getByText('Now')).toHaveClass('ai-preview-due-duration');
+    });
   });
 });
