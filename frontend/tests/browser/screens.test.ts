@@ -337,4 +337,18 @@ describe('strict overlay', () => {
     expect(watch.consoleErrors).toEqual([]);
     await page.close();
   });
+
+  it('with reduced motion the actions show at once and one press completes', async () => {
+    const { page, watch } = await openPage({ list_tasks: { ok: due } });
+    await page.emulateMedia({ reducedMotion: 'reduce' });
+    await page.reload();
+    await page.getByRole('heading', { name: 'Take the medicine' }).waitFor();
+    const actions = page.getByRole('group', { name: 'Reminder actions' });
+    expect(await actions.evaluate((el) => getComputedStyle(el).pointerEvents)).toBe('auto');
+    await page.getByRole('button', { name: 'Complete reminder' }).focus();
+    await page.keyboard.press('Enter');
+    expect(await commands(page, 'complete_task')).toEqual([{ id: 't-due' }]);
+    expect(watch.consoleErrors).toEqual([]);
+    await page.close();
+  });
 });

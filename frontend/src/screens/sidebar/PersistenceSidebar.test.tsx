@@ -45,7 +45,17 @@ function fakeTasks(list: TaskItem[]): TasksState {
   };
 }
 
-function Sidebar({ tasks, panel, showToast = vi.fn() }: { tasks: TasksState; panel: TaskListPanel; showToast?: (m: string) => void }) {
+function Sidebar({
+  tasks,
+  panel,
+  showToast = vi.fn(),
+  flyout = null,
+}: {
+  tasks: TasksState;
+  panel: TaskListPanel;
+  showToast?: (m: string) => void;
+  flyout?: { layoutId: string; title: string } | null;
+}) {
   const edit = useTaskEdit(tasks.refreshTasks);
   return (
     <PersistenceSidebar
@@ -55,8 +65,8 @@ function Sidebar({ tasks, panel, showToast = vi.fn() }: { tasks: TasksState; pan
       taskListPanel={panel}
       setTaskListPanel={() => {}}
       expanded
-      flyout={null}
-      flyoutPhase="source"
+      flyout={flyout}
+      flyoutPhase={flyout ? 'target' : 'source'}
       showToast={showToast}
     />
   );
@@ -88,6 +98,22 @@ describe('PersistenceSidebar', () => {
     expect(detail).toHaveTextContent('Note');
     expect(detail).toHaveTextContent('No due time · Due: not set');
     expect(screen.getByText('NEXT UP')).toBeInTheDocument();
+  });
+
+  it('a landing title marks its row and dims the others; one outside next up gets a "Just saved" row', () => {
+    const { unmount } = render(<Sidebar tasks={fakeTasks(open)} panel={null} flyout={{ layoutId: 'persist-fly-1', title: 'Ten' }} />);
+    const classes = () => [...document.querySelectorAll('.persistence-sidebar-list > li')].map((li) => li.className);
+    expect(document.querySelector('.persistence-sidebar-list')).toHaveClass('persistence-sidebar-list--flying');
+    expect(classes()).toEqual([
+      'persistence-sidebar-row persistence-sidebar-row--dimmed',
+      'persistence-sidebar-row persistence-sidebar-row--landing',
+      'persistence-sidebar-row persistence-sidebar-row--dimmed',
+    ]);
+    unmount();
+    render(<Sidebar tasks={fakeTasks(open)} panel={null} flyout={{ layoutId: 'persist-fly-2', title: 'Buy stamps' }} />);
+    const rows = [...document.querySelectorAll('.persistence-sidebar-list > li')].map((li) => li.textContent);
+    expect(rows[0]).toBe('Buy stampsJust saved');
+    expect(rows).toHaveLength(3);
   });
 
   it.each([
