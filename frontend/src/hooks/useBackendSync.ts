@@ -35,7 +35,7 @@ export interface BackendSyncContext {
   setShortcutConflict: (shortcut: string | null) => void;
   openSettingsScreen: () => void;
   setPrimaryScreen: (screen: PrimaryScreen) => void;
-  primaryScreenRef: { readonly current: PrimaryScreen };
+  primaryScreenRef: { current: PrimaryScreen };
   closeSettingsScreen: () => void;
   setQuietHoursRules: (rules: QuietHoursRule[]) => void;
   lastSavedRulesRef: { current: QuietHoursRule[] | null };
