@@ -13,6 +13,8 @@ packages=(
   # AI client, its test servers and the keyring
   libcurl4-openssl-dev ca-certificates libcpp-httplib-dev libssl-dev openssl zlib1g-dev
   libsecret-1-dev libglib2.0-dev gnome-keyring dbus dbus-daemon
+  # the embedded page: compressed at build time, its script hashes and style nonces
+  libbrotli-dev libsodium-dev
   # the web front end's browser tests
   chromium
 )
