@@ -1,4 +1,4 @@
-import { useCallback, useState } from 'react';
+import { useCallback, useEffect, useState } from 'react';
 import type { TaskListPanel } from '../types';
 import { useAutoUpdate } from '../hooks/useAutoUpdate';
 import { useBackendSync } from '../hooks/useBackendSync';
@@ -81,6 +81,12 @@ export function AppShell() {
   });
   useClipboardKeys();
   useAutoUpdate();
+
+  // The window opens for typing: the title field has the focus from the start.
+  const { quickInputRef } = captureFlow;
+  useEffect(() => {
+    quickInputRef.current?.focus();
+  }, [quickInputRef]);
 
   if (tasks.strictItem && !quietHours.quietHoursActive) {
     return (
