@@ -232,4 +232,15 @@ describe('the app shell in Chromium', () => {
     expect(surface).toBe('rgba(24, 36, 66, 0.746)');
     await closeClean(page, watch);
   });
+
+  it('with reduced motion every transition ends at once', async () => {
+    const { page, watch } = await open(null);
+    const link = page.getByRole('button', { name: 'Active' });
+    await link.waitFor();
+    const duration = () => link.evaluate((el) => getComputedStyle(el).transitionDuration.split(',')[0].trim());
+    expect(await duration()).toBe('0.16s');
+    await page.emulateMedia({ reducedMotion: 'reduce' });
+    expect(await duration()).toBe('1e-05s');
+    await closeClean(page, watch);
+  });
 });
