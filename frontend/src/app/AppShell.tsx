@@ -73,8 +73,9 @@ export function AppShell() {
     setQuietHoursActiveEndRaw: quietHours.setQuietHoursActiveEndRaw,
     setQuietHoursActiveIndicesRaw: quietHours.setQuietHoursActiveIndicesRaw,
     setRuleStatiRaw: quietHours.setRuleStatiRaw,
-    setContentTransparency: transparency.setContentTransparency,
-    setVeilTransparency: transparency.setVeilTransparency,
+    // Loaded values are shown, not saved back.
+    setContentTransparency: transparency.applyStoredContentTransparency,
+    setVeilTransparency: transparency.applyStoredVeilTransparency,
     resetCaptureFlow: captureFlow.resetCaptureFlow,
     setAiConfigRaw: aiConfig.setAiConfigRaw,
     toggleAiEnabled: aiParse.toggleAiEnabled,

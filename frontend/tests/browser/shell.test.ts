@@ -85,8 +85,6 @@ function runtimeAnswers(extra: AnswerTable = {}): AnswerTable {
     'plugin:autostart|is_enabled': { ok: false },
     get_ai_config: { ok: { enabled: false, baseUrl: '', apiKey: '', model: '', defaultEnabled: false } },
     get_notifications_snooze_until: { ok: null },
-    set_content_transparency: { ok: 0.45 },
-    set_veil_transparency: { ok: 0.4 },
     'plugin:updater|check': { ok: null },
     overlay_ready: { ok: null },
     minimize_when_idle: { ok: null },
@@ -153,6 +151,8 @@ describe('the app shell in Chromium', () => {
     expect(names.indexOf('frontend_ready')).toBeGreaterThan(names.indexOf('list_tasks'));
     expect(calls.find((c) => c.cmd === 'purge_old_completed')?.args).toEqual({ days: 7 });
     expect(names).toContain('plugin:updater|check');
+    // What was loaded is not written back.
+    expect(names.filter((n) => n.startsWith('set_'))).toEqual([]);
     for (const ignored of ['app-mode', 'focus-reason', 'haptic-cue']) {
       expect(calls.some((c) => c.args.event === ignored)).toBe(false);
     }
