@@ -4,7 +4,7 @@ import { useAutoUpdate } from '../hooks/useAutoUpdate';
 import { useBackendSync } from '../hooks/useBackendSync';
 import { useClipboardKeys } from '../hooks/useClipboardKeys';
 import { useClock } from '../hooks/useClock';
-import { useTasks, type TasksState } from '../hooks/useTasks';
+import { useTasks } from '../hooks/useTasks';
 import { useTheme } from '../hooks/useTheme';
 import { useQuietHours } from '../quietHours/useQuietHours';
 import { useSettingsState } from '../settings/useSettingsState';
@@ -27,10 +27,6 @@ import { useAppliedTransparency } from './useAppliedTransparency';
 import { useFlyout } from './useFlyout';
 import { useSidebarTuck } from './useSidebarTuck';
 
-export function copiedToastText(count: number): string {
-  return `Copied ${count} reminders to clipboard`;
-}
-
 /** The page root: owns the shared state and picks the overlay or the ambient screen. */
 export function AppShell() {
   const nowMs = useClock();
@@ -48,21 +44,6 @@ export function AppShell() {
   const tuck = useSidebarTuck(taskListPanel);
   const fly = useFlyout();
   useAppliedTransparency(transparency.contentTransparency, transparency.veilTransparency);
-
-  // Every copy from the sidebar is confirmed by the toast, with the number handed to the clipboard.
-  const sidebarTasks: TasksState = {
-    ...tasks,
-    copyGroupToClipboard: async (list) => {
-      const count = await tasks.copyGroupToClipboard(list);
-      setToast(copiedToastText(count));
-      return count;
-    },
-    copyCompletedToClipboard: async () => {
-      const count = await tasks.copyCompletedToClipboard();
-      setToast(copiedToastText(count));
-      return count;
-    },
-  };
 
   const { parsing } = aiParse;
   const { openSettingsScreen } = settings;
@@ -174,7 +155,7 @@ export function AppShell() {
         onCapture ? (
           <PersistenceSidebar
             nowMs={nowMs}
-            tasks={sidebarTasks}
+            tasks={tasks}
             edit={edit}
             taskListPanel={taskListPanel}
             setTaskListPanel={setTaskListPanel}
