@@ -78,7 +78,7 @@ export function AiSettingsCard({ aiConfig, aiToggleShortcut, updateAiToggleShort
       )}
 
       <label className="ai-settings-field">
-        <span>Provider</span>
+        <span className="settings-label">Provider</span>
         <select className="qm-input" value={provider ?? ''} onChange={(e) => chooseProvider(e.target.value)}>
           <option value="" disabled>
             Select a provider…
@@ -91,7 +91,7 @@ export function AiSettingsCard({ aiConfig, aiToggleShortcut, updateAiToggleShort
         </select>
       </label>
       <label className="ai-settings-field">
-        <span>Base URL</span>
+        <span className="settings-label">Base URL</span>
         <input
           className="qm-input"
           type="text"
@@ -102,7 +102,7 @@ export function AiSettingsCard({ aiConfig, aiToggleShortcut, updateAiToggleShort
         />
       </label>
       <label className="ai-settings-field">
-        <span>API Key</span>
+        <span className="settings-label">API Key</span>
         <input
           className="qm-input"
           type="password"
@@ -113,7 +113,7 @@ export function AiSettingsCard({ aiConfig, aiToggleShortcut, updateAiToggleShort
         />
       </label>
       <label className="ai-settings-field">
-        <span>Model</span>
+        <span className="settings-label">Model</span>
         <input
           className="qm-input"
           type="text"
@@ -148,8 +148,8 @@ export function AiSettingsCard({ aiConfig, aiToggleShortcut, updateAiToggleShort
 
       {complete && (
         <div className="ai-settings-section">
-          <span className="ai-settings-section-label">Default input mode</span>
-          <p className="settings-muted">When you open Quillomore, should the input start in AI mode or manual mode?</p>
+          <span className="settings-label">Default input mode</span>
+          <p className="settings-note">When you open Quillomore, should the input start in AI mode or manual mode?</p>
           <ChoiceGroup
             label="Default input mode"
             options={[
@@ -162,8 +162,8 @@ export function AiSettingsCard({ aiConfig, aiToggleShortcut, updateAiToggleShort
 
       {config.enabled && (
         <div className="ai-settings-section">
-          <span className="ai-settings-section-label">AI toggle shortcut</span>
-          <p className="settings-muted">
+          <span className="settings-label">AI toggle shortcut</span>
+          <p className="settings-note">
             Set a global keyboard shortcut to toggle AI mode on and off while using Quillomore.
           </p>
           <ShortcutRecorder shortcut={aiToggleShortcut} onSave={updateAiToggleShortcut} />

@@ -12,6 +12,9 @@ export interface ToastProps {
 export function Toast({ visible, message, onDismiss, duration = 2500 }: ToastProps) {
   const dismiss = useRef(onDismiss);
   dismiss.current = onDismiss;
+  // The owner may clear the message as it hides the toast; the fading toast keeps its text.
+  const shown = useRef(message);
+  if (visible) shown.current = message;
 
   // A new message while the toast is up keeps the first deadline: only showing starts the timer.
   useEffect(() => {
@@ -35,7 +38,7 @@ export function Toast({ visible, message, onDismiss, duration = 2500 }: ToastPro
           <svg className="qm-toast-icon" viewBox="0 0 16 16" width="14" height="14" aria-hidden="true">
             <path d="M3 8.5l3 3 7-7" fill="none" stroke="currentColor" strokeWidth="1.8" strokeLinecap="round" strokeLinejoin="round" />
           </svg>
-          <span className="qm-toast-message">{message}</span>
+          <span className="qm-toast-message">{shown.current}</span>
         </motion.div>
       )}
     </AnimatePresence>
