@@ -253,6 +253,7 @@ describe('settings screen in the browser', () => {
         set_ai_config: { ok: AI_CONFIG },
         ai_parse_reminder: { ok: { title: 'Test reminder', dueAtIso: '2030-01-01T09:05:00Z' }, delayMs: 150 },
         'plugin:opener|open_url': { ok: null },
+        set_ai_toggle_shortcut: { ok: null },
       }),
     );
     await openSettingsByKeyboard(page);
@@ -285,6 +286,16 @@ describe('settings screen in the browser', () => {
 
     await page.getByRole('combobox', { name: 'Provider' }).selectOption('openai');
     expect(await note.textContent()).toContain('is sent to api.openai.com over HTTPS.');
+
+    const aiPill = page.locator('.ai-settings-card .shortcut-pill');
+    expect(await aiPill.textContent()).toBe('');
+    await aiPill.click();
+    await page.keyboard.press('Control+Alt+KeyI');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => document.querySelector('.ai-settings-card .shortcut-pill')?.textContent === 'Ctrl Alt I');
+    expect((await commandsSince(page, from)).filter((c) => c.cmd === 'set_ai_toggle_shortcut')).toEqual([
+      { cmd: 'set_ai_toggle_shortcut', args: { shortcut: 'Control+Alt+I' } },
+    ]);
     expect(watch.consoleErrors).toEqual([]);
     await page.close();
   });
