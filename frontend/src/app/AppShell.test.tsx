@@ -96,6 +96,45 @@ describe('the ambient screen', () => {
   });
 });
 
+describe('events acted on by the shell', () => {
+  const settingsShown = () => document.querySelector('.settings-screen') !== null;
+
+  it('open-settings shows the settings screen and the window losing focus closes it', async () => {
+    const fake = installFakeBridge(answers());
+    render(<AppShell />);
+    await waitFor(() => expect(fake.listeners()).toContain('window-blur'));
+    await act(async () => fake.dispatch('open-settings', 'general'));
+    expect(settingsShown()).toBe(true);
+    expect(document.querySelector('.reminder-links')).toBeNull();
+    await act(async () => fake.dispatch('window-blur', null));
+    expect(settingsShown()).toBe(false);
+    expect(document.querySelector('.reminder-links')).not.toBeNull();
+  });
+
+  it('a focus 10 s after the last leaves settings showing; one 31 s after brings back capture', async () => {
+    const fake = installFakeBridge(answers());
+    render(<AppShell />);
+    await waitFor(() => expect(fake.listeners()).toContain('window-focus'));
+    await act(async () => fake.dispatch('open-settings', 'general'));
+    vi.setSystemTime(NOW + 10_000);
+    await act(async () => fake.dispatch('window-focus', null));
+    expect(settingsShown()).toBe(true);
+    vi.setSystemTime(NOW + 41_000);
+    await act(async () => fake.dispatch('window-focus', null));
+    expect(settingsShown()).toBe(false);
+  });
+
+  it('toggle-command-palette "toggle" asks the core to minimise without force', async () => {
+    const fake = installFakeBridge(answers());
+    render(<AppShell />);
+    await waitFor(() => expect(fake.listeners()).toContain('toggle-command-palette'));
+    await act(async () => fake.dispatch('toggle-command-palette', 'toggle'));
+    expect(fake.calls.filter((c) => c.cmd === 'minimize_when_idle')).toEqual([
+      { cmd: 'minimize_when_idle', args: { force: false } },
+    ]);
+  });
+});
+
 describe('applied look', () => {
   it('writes the loaded transparencies into the tokens on the html element, clamped', async () => {
     installFakeBridge(

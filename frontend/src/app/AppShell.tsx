@@ -1,4 +1,4 @@
-import { useCallback, useState } from 'react';
+import { useCallback, useEffect, useState } from 'react';
 import type { TaskListPanel } from '../types';
 import { useAutoUpdate } from '../hooks/useAutoUpdate';
 import { useBackendSync } from '../hooks/useBackendSync';
@@ -73,14 +73,21 @@ export function AppShell() {
     setQuietHoursActiveEndRaw: quietHours.setQuietHoursActiveEndRaw,
     setQuietHoursActiveIndicesRaw: quietHours.setQuietHoursActiveIndicesRaw,
     setRuleStatiRaw: quietHours.setRuleStatiRaw,
-    setContentTransparency: transparency.setContentTransparency,
-    setVeilTransparency: transparency.setVeilTransparency,
+    // Loaded values are shown, not saved back.
+    setContentTransparency: transparency.applyStoredContentTransparency,
+    setVeilTransparency: transparency.applyStoredVeilTransparency,
     resetCaptureFlow: captureFlow.resetCaptureFlow,
     setAiConfigRaw: aiConfig.setAiConfigRaw,
     toggleAiEnabled: aiParse.toggleAiEnabled,
   });
   useClipboardKeys();
   useAutoUpdate();
+
+  // The window opens for typing: the title field has the focus from the start.
+  const { quickInputRef } = captureFlow;
+  useEffect(() => {
+    quickInputRef.current?.focus();
+  }, [quickInputRef]);
 
   if (tasks.strictItem && !quietHours.quietHoursActive) {
     return (

@@ -73,6 +73,14 @@ describe('due labels', () => {
     expect(formatDueLabel('2026-12-14T17:30:00Z')).toMatch(/^Due: Mon, Dec 14,? 6:30\sPM$/);
   });
 
+  it.each([
+    ['2026-03-29T00:59:00Z', /1:59\sAM$/],
+    // The clocks jump from 02:00 to 03:00 local time.
+    ['2026-03-29T01:00:00Z', /3:00\sAM$/],
+  ])('writes %s across the spring change in local time', (text, time) => {
+    expect(formatDueLabel(text)).toMatch(time);
+  });
+
   it('keeps whole hours and days without a zero remainder', () => {
     expect(compactDistance(3600)).toBe('1h');
     expect(compactDistance(86_400)).toBe('1d');

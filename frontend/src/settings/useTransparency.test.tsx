@@ -63,4 +63,15 @@ describe('transparency saves', () => {
     await act(() => vi.advanceTimersByTimeAsync(180));
     expect(state().veilTransparency).toBe(0.7);
   });
+
+  it('shows a stored value without saving it, unless the user already changed the value', async () => {
+    const { fake, state } = mount();
+    act(() => state().applyStoredContentTransparency(0.6));
+    await act(() => vi.advanceTimersByTimeAsync(1000));
+    expect(state().contentTransparency).toBe(0.6);
+    expect(fake.calls).toEqual([]);
+    act(() => state().setVeilTransparency(0.7));
+    act(() => state().applyStoredVeilTransparency(0.2));
+    expect(state().veilTransparency).toBe(0.7);
+  });
 });

@@ -12,8 +12,9 @@ import {
 
 /**
  * One transparency value that applies at once and is saved once the user
- * stops changing it. Only values handed to the setter are saved, so the
- * initial value never overwrites what the core has stored.
+ * stops changing it. A value read from the core is applied without a save,
+ * so neither the initial value nor a load's fallback can overwrite what the
+ * core has stored; and it yields to a change the user already made.
  */
 function useDebouncedSetting(cmd: string, min: number, max: number) {
   const [value, setValue] = useState(INITIAL_TRANSPARENCY);
@@ -42,6 +43,10 @@ function useDebouncedSetting(cmd: string, min: number, max: number) {
     [cmd, min, max],
   );
 
+  const applyStored = useCallback((stored: number) => {
+    if (changeRef.current === 0) setValue(stored);
+  }, []);
+
   useEffect(
     () => () => {
       if (timerRef.current) clearTimeout(timerRef.current);
@@ -49,18 +54,30 @@ function useDebouncedSetting(cmd: string, min: number, max: number) {
     [],
   );
 
-  return [value, set] as const;
+  return [value, set, applyStored] as const;
 }
 
 /** Content and veil transparency; the shell writes them into the style sheet's tokens. */
 export function useTransparency() {
-  const [contentTransparency, setContentTransparency] = useDebouncedSetting(
+  const [contentTransparency, setContentTransparency, applyStoredContentTransparency] = useDebouncedSetting(
     'set_content_transparency',
     CONTENT_MIN,
     CONTENT_MAX,
   );
-  const [veilTransparency, setVeilTransparency] = useDebouncedSetting('set_veil_transparency', VEIL_MIN, VEIL_MAX);
-  return { contentTransparency, setContentTransparency, veilTransparency, setVeilTransparency };
+  const [veilTransparency, setVeilTransparency, applyStoredVeilTransparency] = useDebouncedSetting(
+    'set_veil_transparency',
+    VEIL_MIN,
+    VEIL_MAX,
+  );
+  return {
+    contentTransparency,
+    setContentTransparency,
+    veilTransparency,
+    setVeilTransparency,
+    /** For the start-up load: shows the stored value without saving it back. */
+    applyStoredContentTransparency,
+    applyStoredVeilTransparency,
+  };
 }
 
 export type TransparencyState = ReturnType<typeof useTransparency>;
