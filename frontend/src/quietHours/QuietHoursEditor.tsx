@@ -152,7 +152,7 @@ function QuietHoursRuleCard({ index, rule, status, quietHours }: RuleCardProps) 
         <span>or on the</span>
         <input
           type="number"
-          className={`qm-input quiet-hours-date-input${hasDate ? ' quiet-hours-date-input--set' : ''}`}
+          className={`quiet-hours-date-input${hasDate ? ' quiet-hours-date-input--set' : ''}`}
           aria-label={`Rule ${number} day of month`}
           min={1}
           max={31}
@@ -211,7 +211,7 @@ function TimePicker({ label, ruleNumber, text, onChange }: TimePickerProps) {
     <div className="quiet-hours-time-field">
       <span className="quiet-hours-time-label">{label}</span>
       <select
-        className="qm-input quiet-hours-time-select"
+        className="quiet-hours-time-select"
         aria-label={`Rule ${ruleNumber} ${label.toLowerCase()} hour`}
         value={shown.hour}
         onChange={(e) => choose(e.target.value, shown.minute)}
@@ -227,7 +227,7 @@ function TimePicker({ label, ruleNumber, text, onChange }: TimePickerProps) {
       </select>
       <span className="quiet-hours-time-sep">:</span>
       <select
-        className="qm-input quiet-hours-time-select"
+        className="quiet-hours-time-select"
         aria-label={`Rule ${ruleNumber} ${label.toLowerCase()} minute`}
         value={shown.minute}
         onChange={(e) => choose(shown.hour, e.target.value)}

@@ -353,8 +353,10 @@ describe('settings screen in the browser', () => {
     await page.getByText('Set both times to enable this rule.').waitFor();
     // The screen scrolls inside the panel; shoot it from the top and from the bottom.
     await saveScreenshot(page, `settings-top-${scheme}`);
-    await page.locator('.settings-screen').evaluate((el) => el.scrollTo(0, el.scrollHeight / 2));
-    await saveScreenshot(page, `settings-middle-${scheme}`);
+    await page.locator('.quiet-hours-editor').evaluate((el) => el.scrollIntoView());
+    await saveScreenshot(page, `settings-quiet-hours-${scheme}`);
+    await page.locator('.ai-settings-card').evaluate((el) => el.scrollIntoView());
+    await saveScreenshot(page, `settings-ai-${scheme}`);
     await page.locator('.settings-screen').evaluate((el) => el.scrollTo(0, el.scrollHeight));
     await saveScreenshot(page, `settings-bottom-${scheme}`);
     expect(watch.consoleErrors).toEqual([]);
