@@ -51,14 +51,11 @@ afterAll(async () => {
   await server?.close();
 });
 
-/**
- * The window is 980 × 640; the tall default leaves every control of the settings screen in view
- * whether or not the screen scrolls inside its panel.
- */
+/** The page in a viewport of the app window's size, 980 × 640. */
 async function openPage(
   answers: AnswerTable,
   session = dark,
-  viewport = { width: 980, height: 2400 },
+  viewport = { width: 980, height: 640 },
 ): Promise<{ page: Page; watch: PageWatch }> {
   const page = await session.context.newPage();
   await page.setViewportSize(viewport);
@@ -344,7 +341,6 @@ describe('settings screen in the browser', () => {
         },
       }),
       session(),
-      { width: 980, height: 640 },
     );
     await page.getByRole('button', { name: 'Settings' }).click();
     await settingsRegion(page).waitFor();

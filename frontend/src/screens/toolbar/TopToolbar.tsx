@@ -79,8 +79,8 @@ export function TopToolbar(props: TopToolbarProps) {
     <header className="toolbar minimalist-toolbar top-chrome">
       <div className="toolbar-title-wrap">
         <span className="app-wordmark-text">Quillomore</span>
-        <StatusStrip {...props} />
       </div>
+      <StatusStrip {...props} />
       <div className="header-trailing">
         {primaryScreen === 'capture' && (
           <>
