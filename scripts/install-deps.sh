@@ -21,6 +21,8 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev libx11-dev libxext-dev
   # its virtual display and the end-to-end test's X tools
   xvfb openbox xdotool x11-utils imagemagick
+  # the tray icon, global key grabs and the clipboard
+  libkeybinder-3.0-dev libdbusmenu-glib-dev
 )
 # Node.js may come from elsewhere than Debian (with its own npm); Debian's are only a fallback.
 if ! command -v npm >/dev/null; then packages+=(nodejs npm); fi
