@@ -109,3 +109,26 @@ describe('ShortcutRecorder', () => {
     expect(pill()).toHaveTextContent(/^$/);
   });
 });
+
+describe('two recorders', () => {
+  it('starting one ends the other, so a key press is saved once', async () => {
+    const first = vi.fn(async (_s: string) => {});
+    const second = vi.fn(async (_s: string) => {});
+    render(
+      <>
+        <ShortcutRecorder shortcut="CmdOrCtrl+Shift+Space" onSave={first} />
+        <ShortcutRecorder shortcut="" onSave={second} />
+      </>,
+    );
+    const [a, b] = [...document.querySelectorAll<HTMLButtonElement>('.shortcut-pill')];
+    fireEvent.click(a);
+    fireEvent.click(b);
+    expect(a).not.toHaveClass('recording');
+    expect(recordingMark()).toBe('true');
+    key('i', 'KeyI', { ctrlKey: true });
+    await act(async () => vi.advanceTimersByTime(1000));
+    expect(first).not.toHaveBeenCalled();
+    expect(second.mock.calls).toEqual([['Control+I']]);
+    expect(recordingMark()).toBeUndefined();
+  });
+});

@@ -4,6 +4,10 @@ import { formatShortcut, shortcutFromKeyEvent } from './display';
 /** How long a pressed combination waits for a better one before it is saved. */
 export const AUTO_SAVE_MS = 1000;
 
+// The settings screen can hold two recorders; only one records at a time, or one key press
+// would be saved as both shortcuts.
+const recordingNow = new Set<() => void>();
+
 export interface ShortcutRecorderProps {
   /** The shortcut in force, in the core's text form. */
   shortcut: string;
@@ -49,10 +53,20 @@ export function ShortcutRecorder({ shortcut, conflict, onSave }: ShortcutRecorde
   useEffect(() => {
     if (!recording) return;
     const root = document.documentElement;
+    let stopped = false;
+    const stopSelf = () => {
+      stopped = true;
+      cancelTimer();
+      setPending(null);
+      setRecording(false);
+    };
+    for (const stopOther of [...recordingNow]) stopOther();
+    recordingNow.add(stopSelf);
     root.dataset.shortcutRecording = 'true';
 
     let latest: string | null = null;
     const onKeyDown = (e: KeyboardEvent) => {
+      if (stopped) return;
       // While recording the keyboard belongs to the recorder, Escape included, so nothing
       // else on the page (such as the settings screen's Escape) acts on these presses.
       e.preventDefault();
@@ -80,7 +94,8 @@ export function ShortcutRecorder({ shortcut, conflict, onSave }: ShortcutRecorde
     return () => {
       window.removeEventListener('keydown', onKeyDown, true);
       cancelTimer();
-      delete root.dataset.shortcutRecording;
+      recordingNow.delete(stopSelf);
+      if (recordingNow.size === 0) delete root.dataset.shortcutRecording;
     };
   }, [recording, save]);
 
