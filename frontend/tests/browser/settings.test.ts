@@ -228,6 +228,10 @@ describe('settings screen in the browser', () => {
 
     await dispatchEvent(page, 'shortcut-conflict', 'CmdOrCtrl+Shift+Space');
     await page.getByText('Shortcut Ctrl Shift Space is taken. Set a new one.').waitFor();
+    await pill.click();
+    await page.keyboard.press('Control+KeyM');
+    await saveScreenshot(page, 'settings-shortcut-recording-dark');
+    await page.keyboard.press('Escape');
     await dispatchEvent(page, 'shortcut-updated', 'CmdOrCtrl+Shift+Space');
     await page.getByText('Current shortcut: Ctrl Shift Space').waitFor();
     expect(await page.locator('.shortcut-conflict-banner').count()).toBe(0);
@@ -238,6 +242,7 @@ describe('settings screen in the browser', () => {
     await page.keyboard.press('Enter');
     await page.getByText('Could not save shortcut').waitFor();
     expect(await pill.getAttribute('class')).toContain('recording');
+    await saveScreenshot(page, 'settings-shortcut-error-dark');
     await page.keyboard.press('Escape');
     expect(await settingsRegion(page).isVisible()).toBe(true);
     expect(watch.consoleErrors).toEqual([]);
