@@ -112,14 +112,13 @@ export function AppShell() {
       centre={
         <>
           <TopToolbar
-            nowMs={nowMs}
             primaryScreen={settings.primaryScreen}
-            notificationSnoozeUntilIso={settings.notificationSnoozeUntilIso}
+            currentShortcut={settings.currentShortcut}
+            notificationSnoozeStatus={settings.notificationSnoozeStatus}
+            quietHoursStatus={quietHours.quietHoursStatus}
+            showSnoozeClearedNotice={settings.showSnoozeClearedNotice}
             clearNotificationSnoozeFromUi={() => void settings.clearNotificationSnoozeFromUi()}
             openSettingsScreen={openSettingsGuarded}
-            closeSettingsScreen={settings.closeSettingsScreen}
-            sidebarExpanded={tuck.sidebarExpanded}
-            toggleSidebar={() => setTaskListPanel(taskListPanel ? null : 'active')}
             parsing={parsing}
           />
           {onCapture ? (
@@ -150,7 +149,7 @@ export function AppShell() {
           )}
         </>
       }
-      toast={onCapture ? <Toast message={toast} onDismiss={() => setToast(null)} /> : null}
+      toast={onCapture ? <Toast visible={toast !== null} message={toast ?? ''} onDismiss={() => setToast(null)} /> : null}
       sidebar={
         onCapture ? (
           <PersistenceSidebar
