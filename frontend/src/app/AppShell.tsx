@@ -1,4 +1,4 @@
-import { useState } from 'react';
+import { useCallback, useEffect, useState } from 'react';
 import type { TaskListPanel } from '../types';
 import { useAutoUpdate } from '../hooks/useAutoUpdate';
 import { useBackendSync } from '../hooks/useBackendSync';
@@ -22,7 +22,9 @@ import { DueEditorModal } from '../screens/toolbar/DueEditorModal';
 import { Toast } from '../screens/toolbar/Toast';
 import { TopToolbar } from '../screens/toolbar/TopToolbar';
 import { AmbientScreen } from './AmbientScreen';
+import { countCompletedToday } from './completedToday';
 import { ReminderLinks } from './ReminderLinks';
+import { useAppliedTransparency } from './useAppliedTransparency';
 import { useFlyout } from './useFlyout';
 import { useSidebarTuck } from './useSidebarTuck';
 
@@ -31,11 +33,12 @@ export function AppShell() {
   const nowMs = useClock();
   useTheme();
   const tasks = useTasks(nowMs);
-  const settings = useSettingsState();
-  const transparency = useTransparency();
   const quietHours = useQuietHours();
+  const settings = useSettingsState({ nowMs, beforeCloseSettings: quietHours.discardQuietHoursChanges });
+  const transparency = useTransparency();
   const captureFlow = useCaptureFlow(nowMs);
   const aiConfig = useAiConfig();
+  // AI mode follows the configured default the first time it is reported on.
   const aiParse = useAiParse(aiConfig.config.defaultEnabled);
   const edit = useTaskEdit(tasks.refreshTasks);
   const [taskListPanel, setTaskListPanel] = useState<TaskListPanel>(null);
@@ -49,6 +52,14 @@ export function AppShell() {
     scheduleSidebarTuck: tuck.scheduleSidebarTuck,
     ...fly,
   });
+  useAppliedTransparency(transparency.contentTransparency, transparency.veilTransparency);
+
+  const { parsing } = aiParse;
+  const { openSettingsScreen } = settings;
+  // Settings may not open over a running AI parse; every opener goes through this.
+  const openSettingsGuarded = useCallback(() => {
+    if (!parsing) openSettingsScreen();
+  }, [parsing, openSettingsScreen]);
 
   useBackendSync({
     refreshTasks: tasks.refreshTasks,
@@ -61,9 +72,7 @@ export function AppShell() {
     setOpenAtLogin: settings.setOpenAtLogin,
     setNotificationSnoozeUntilIso: settings.setNotificationSnoozeUntilIso,
     setShortcutConflict: settings.setShortcutConflict,
-    openSettingsScreen: () => {
-      if (!aiParse.parsing) settings.openSettingsScreen();
-    },
+    openSettingsScreen: openSettingsGuarded,
     setPrimaryScreen: settings.setPrimaryScreen,
     primaryScreenRef: settings.primaryScreenRef,
     closeSettingsScreen: settings.closeSettingsScreen,
@@ -73,8 +82,9 @@ export function AppShell() {
     setQuietHoursActiveEndRaw: quietHours.setQuietHoursActiveEndRaw,
     setQuietHoursActiveIndicesRaw: quietHours.setQuietHoursActiveIndicesRaw,
     setRuleStatiRaw: quietHours.setRuleStatiRaw,
-    setContentTransparency: transparency.setContentTransparency,
-    setVeilTransparency: transparency.setVeilTransparency,
+    // Loaded values are shown, not saved back.
+    setContentTransparency: transparency.applyStoredContentTransparency,
+    setVeilTransparency: transparency.applyStoredVeilTransparency,
     resetCaptureFlow: captureFlow.resetCaptureFlow,
     setAiConfigRaw: aiConfig.setAiConfigRaw,
     toggleAiEnabled: aiParse.toggleAiEnabled,
@@ -82,19 +92,24 @@ export function AppShell() {
   useClipboardKeys();
   useAutoUpdate();
 
+  // The window opens for typing: the title field has the focus from the start.
+  const { quickInputRef } = captureFlow;
+  useEffect(() => {
+    quickInputRef.current?.focus();
+  }, [quickInputRef]);
+
   if (tasks.strictItem && !quietHours.quietHoursActive) {
     return (
       <StrictOverlayScreen
-        key={tasks.strictPanelKey}
         nowMs={nowMs}
         strictItem={tasks.strictItem}
         strictPanelKey={tasks.strictPanelKey}
         defaultSnoozeMinutes={settings.defaultSnoozeMinutes}
         showSnoozeCount={settings.showSnoozeCount}
         accountabilityMode={settings.accountabilityMode}
-        notificationSnoozeStatus={null}
-        showSnoozeClearedNotice={false}
-        clearNotificationSnoozeFromUi={() => settings.setNotificationSnoozeUntilIso(null)}
+        notificationSnoozeStatus={settings.notificationSnoozeStatus}
+        showSnoozeClearedNotice={settings.showSnoozeClearedNotice}
+        clearNotificationSnoozeFromUi={() => void settings.clearNotificationSnoozeFromUi()}
         completeFromStrict={tasks.completeFromStrict}
         snoozeFromStrict={tasks.snoozeFromStrict}
       />
@@ -108,15 +123,14 @@ export function AppShell() {
       centre={
         <>
           <TopToolbar
-            nowMs={nowMs}
             primaryScreen={settings.primaryScreen}
-            notificationSnoozeUntilIso={settings.notificationSnoozeUntilIso}
-            clearNotificationSnoozeFromUi={() => settings.setNotificationSnoozeUntilIso(null)}
-            openSettingsScreen={settings.openSettingsScreen}
-            closeSettingsScreen={settings.closeSettingsScreen}
-            sidebarExpanded={taskListPanel !== null}
-            toggleSidebar={() => setTaskListPanel(taskListPanel ? null : 'active')}
-            parsing={aiParse.parsing}
+            currentShortcut={settings.currentShortcut}
+            notificationSnoozeStatus={settings.notificationSnoozeStatus}
+            quietHoursStatus={quietHours.quietHoursStatus}
+            showSnoozeClearedNotice={settings.showSnoozeClearedNotice}
+            clearNotificationSnoozeFromUi={() => void settings.clearNotificationSnoozeFromUi()}
+            openSettingsScreen={openSettingsGuarded}
+            parsing={parsing}
           />
           {onCapture ? (
             <>
@@ -130,8 +144,8 @@ export function AppShell() {
               <ReminderLinks
                 taskListPanel={taskListPanel}
                 setTaskListPanel={setTaskListPanel}
-                completedTodayCount={0}
-                parsing={aiParse.parsing}
+                completedTodayCount={countCompletedToday(tasks.tasks, nowMs)}
+                parsing={parsing}
               />
             </>
           ) : (
@@ -144,7 +158,7 @@ export function AppShell() {
           )}
         </>
       }
-      toast={onCapture ? <Toast message={toast} onDismiss={() => setToast(null)} /> : null}
+      toast={onCapture ? <Toast visible={toast !== null} message={toast ?? ''} onDismiss={() => setToast(null)} /> : null}
       sidebar={
         onCapture ? (
           <PersistenceSidebar
@@ -160,9 +174,7 @@ export function AppShell() {
           />
         ) : null
       }
-      dueModal={<DueEditorModal nowMs={nowMs} edit={edit} saveDueEdit={async () => {
-            if (edit.editingDueTaskId) await edit.saveDueEdit(edit.editingDueTaskId);
-          }} />}
+      dueModal={<DueEditorModal nowMs={nowMs} edit={edit} saveDueEdit={edit.saveDueEdit} />}
     />
   );
 }

@@ -2,8 +2,8 @@
 process.env.TZ = 'UTC';
 
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { fileURLToPath } from 'node:url';
 import type { Page } from 'playwright-core';
-import { buildHarness } from './harness/build';
 import { launchChromium, type BrowserSession } from './support/chromium';
 import { addFakeBridge, recordedCalls, type AnswerTable } from './support/fakeBridge';
 import { watchPage, type PageWatch } from './support/pageWatch';
@@ -40,7 +40,25 @@ const OPEN_TASKS = [
   task('t-done-2', 'Pay rent', { due_at: iso(-3 * 86_400_000), acknowledged_at: iso(-2 * 86_400_000) }),
 ];
 
+const dist = fileURLToPath(new URL('../../dist', import.meta.url));
+
+// Everything the page loads at start-up, answered as a fresh install would, with
+// accountability on and a global snooze running, so the overlay shows both.
 const QUIET: AnswerTable = {
+  frontend_ready: { ok: null },
+  purge_old_completed: { ok: 0 },
+  get_global_shortcut: { ok: 'CmdOrCtrl+Shift+Space' },
+  get_ai_toggle_shortcut: { ok: '' },
+  get_background_transparency: { ok: 0.38 },
+  get_content_transparency: { ok: 0.38 },
+  get_veil_transparency: { ok: 0.38 },
+  get_default_snooze_minutes: { ok: 15 },
+  get_snooze_controls: { ok: { showSnoozeCount: true, accountabilityMode: true } },
+  get_quiet_hours: { ok: { active: false, active_rules: [], rule_stati: [], rules: [] } },
+  'plugin:autostart|is_enabled': { ok: false },
+  get_ai_config: { ok: { enabled: true, baseUrl: 'https://ai.example', apiKey: '', model: 'm1', defaultEnabled: false } },
+  get_notifications_snooze_until: { ok: iso(30 * MIN) },
+  'plugin:updater|check': { ok: null },
   create_timed_task: { ok: task('new', 'x') },
   minimize_when_idle: { err: 'Cannot minimize: a reminder is already due.' },
   update_task: { ok: task('u', 'x') },
@@ -56,8 +74,8 @@ let server: StaticServer;
 const sessions: Partial<Record<'dark' | 'light', BrowserSession>> = {};
 
 beforeAll(async () => {
-  server = await serveFolder(await buildHarness());
-}, 120_000);
+  server = await serveFolder(dist);
+});
 
 afterAll(async () => {
   for (const s of Object.values(sessions)) await s?.close();
@@ -78,10 +96,19 @@ async function openPage(answers: AnswerTable, scheme: 'dark' | 'light' = 'dark')
   return { page, watch };
 }
 
-/** Commands in order, without the event plumbing, with their arguments. */
-async function commands(page: Page, name?: string) {
-  const calls = (await recordedCalls(page)).filter((c) => !c.cmd.startsWith('plugin:event|'));
-  return name ? calls.filter((c) => c.cmd === name).map((c) => c.args) : calls.map((c) => c.cmd);
+/** The arguments of every call of one command, in order. */
+async function commands(page: Page, name: string) {
+  return (await recordedCalls(page)).filter((c) => c.cmd === name).map((c) => c.args);
+}
+
+/** The commands sent from now on, without the event plumbing. */
+async function commandsFrom(page: Page) {
+  const start = (await recordedCalls(page)).length;
+  return async () =>
+    (await recordedCalls(page))
+      .slice(start)
+      .map((c) => c.cmd)
+      .filter((cmd) => !cmd.startsWith('plugin:event|'));
 }
 
 /**
@@ -254,7 +281,7 @@ describe('task sidebar', () => {
 
   it.each(['dark', 'light'] as const)('groups the completed list (%s)', async (scheme) => {
     const { page, watch } = await openPage({ list_tasks: { ok: OPEN_TASKS }, clear_completed_tasks_range: { ok: 1 } }, scheme);
-    await page.getByRole('button', { name: 'Completed' }).click();
+    await page.getByRole('button', { name: /^Completed/ }).click();
     await page.getByText('1 completed today 🔥').waitFor();
     await page.clock.runFor(1500);
     await shot(page, `sidebar-completed-${scheme}`);
@@ -284,15 +311,11 @@ describe('strict overlay', () => {
     await page.getByRole('button', { name: '10 min' }).focus();
     await page.keyboard.press('Enter');
     await page.getByRole('button', { name: 'Snooze 10 min' }).focus();
+    const sent = await commandsFrom(page);
     await page.keyboard.press('Enter');
     await page.clock.runFor(400);
-    expect(await commands(page)).toEqual([
-      'list_tasks',
-      'overlay_ready',
-      'snooze_task',
-      'list_tasks',
-      'minimize_when_idle',
-    ]);
+    expect(await commands(page, 'overlay_ready')).toEqual([{}]);
+    expect(await sent()).toEqual(['snooze_task', 'list_tasks', 'minimize_when_idle']);
     expect(await commands(page, 'snooze_task')).toEqual([{ id: 't-due', minutes: 10 }]);
     expect(await commands(page, 'minimize_when_idle')).toEqual([{ force: false }]);
     expect(watch.consoleErrors).toEqual([]);

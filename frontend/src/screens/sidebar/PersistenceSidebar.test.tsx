@@ -3,6 +3,7 @@ process.env.TZ = 'UTC';
 import { act, fireEvent, render, renderHook, screen, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { TasksState } from '../../hooks/useTasks';
+import { invoke } from '../../bridge';
 import { installFakeBridge } from '../../test/fakeBridge';
 import type { TaskItem, TaskListPanel } from '../../types';
 import { PersistenceSidebar } from './PersistenceSidebar';
@@ -42,6 +43,11 @@ function fakeTasks(list: TaskItem[]): TasksState {
     minimizeWhenIdleQuiet: op(),
     completeFromStrict: op(),
     snoozeFromStrict: op(),
+    copyGroupToClipboard: vi.fn(async (group: readonly TaskItem[]) => {
+      await invoke('write_clipboard', { text: group.map((t) => `- ${t.title}`).join('\n') });
+      return group.length;
+    }),
+    copyCompletedToClipboard: vi.fn(async () => 2),
   };
 }
 
@@ -174,22 +180,28 @@ describe('PersistenceSidebar', () => {
 });
 
 describe('copying completed tasks', () => {
-  it.each([
-    ['through the core', { ok: null }, 0],
-    ['through the page when the core has no clipboard', { err: 'no pasteboard' }, 1],
-  ])('%s still confirms the count', async (_, answer, pageCopies) => {
-    installFakeBridge({ write_clipboard: answer });
-    const execCommand = vi.fn(() => true);
-    document.execCommand = execCommand;
+  it('"Copy all" confirms the number the copy handed over', async () => {
     const showToast = vi.fn();
-    const done = [task('a', { acknowledged_at: '2026-06-04T09:00:00Z' }), task('b', { acknowledged_at: '2026-06-01T09:00:00Z' })];
-    render(<Sidebar tasks={fakeTasks(done)} panel="completed" showToast={showToast} />);
+    const tasks = fakeTasks([task('a', { acknowledged_at: '2026-06-04T09:00:00Z' }), task('b', { acknowledged_at: '2026-06-01T09:00:00Z' })]);
+    render(<Sidebar tasks={tasks} panel="completed" showToast={showToast} />);
     await act(async () => {
       fireEvent.click(screen.getByRole('button', { name: 'Copy all' }));
     });
-    expect(execCommand).toHaveBeenCalledTimes(pageCopies);
+    expect(tasks.copyCompletedToClipboard).toHaveBeenCalledTimes(1);
     expect(showToast).toHaveBeenCalledWith('Copied 2 reminders to clipboard');
-    expect(document.querySelector('textarea')).toBeNull();
+  });
+
+  it('a copy that throws shows no toast', async () => {
+    const showToast = vi.fn();
+    const tasks = fakeTasks([task('a', { acknowledged_at: '2026-06-04T09:00:00Z' })]);
+    tasks.copyCompletedToClipboard = vi.fn(async () => {
+      throw new Error('no document');
+    });
+    render(<Sidebar tasks={tasks} panel="completed" showToast={showToast} />);
+    await act(async () => {
+      fireEvent.click(screen.getByRole('button', { name: 'Copy all' }));
+    });
+    expect(showToast).not.toHaveBeenCalled();
   });
 });
 

@@ -3,7 +3,7 @@ import { useEffect, useMemo, useRef, useState } from 'react';
 import type { TasksState } from '../../hooks/useTasks';
 import type { TaskItem, TaskListPanel } from '../../types';
 import type { Flyout, FlyoutPhase } from '../capture/usePersistReminder';
-import { copiedToast, copyGroupToClipboard } from './copyTasks';
+import { copiedToast } from './copyTasks';
 import { absoluteDueText, completionTimeText, formatDueLabel, formatRelativeDue, urgencyOf } from './dueLabels';
 import { ChevronIcon, CloseIcon, CopyIcon, BinIcon } from './icons';
 import { deriveTaskLists, type CompletedGroups } from './taskLists';
@@ -11,14 +11,9 @@ import { TaskEditForm } from './TaskEditForm';
 import { TaskRowActions } from './TaskRowActions';
 import { dueLabelForTask, type TaskEdit } from './useTaskEdit';
 
-/** Copy operations the task state may carry; the sidebar copies by itself otherwise. */
-interface TaskCopyOps {
-  copyGroupToClipboard: (list: readonly TaskItem[]) => Promise<number>;
-}
-
 export interface PersistenceSidebarProps {
   nowMs: number;
-  tasks: TasksState & Partial<TaskCopyOps>;
+  tasks: TasksState;
   edit: TaskEdit;
   taskListPanel: TaskListPanel;
   setTaskListPanel: (panel: TaskListPanel) => void;
@@ -81,10 +76,10 @@ export function PersistenceSidebar({
 
   const ignore = (p: Promise<unknown>) => void p.catch(() => {});
 
-  const copy = (list: readonly TaskItem[]) =>
-    void (tasks.copyGroupToClipboard ?? copyGroupToClipboard)(list)
-      .then((count) => showToast(copiedToast(count)))
-      .catch(() => {});
+  // The toast reports the number handed over, whether or not it reached the clipboard.
+  const confirmCopy = (copying: Promise<number>) =>
+    void copying.then((count) => showToast(copiedToast(count))).catch(() => {});
+  const copy = (list: readonly TaskItem[]) => confirmCopy(tasks.copyGroupToClipboard(list));
 
   const actionsFor = (task: TaskItem, compact: boolean) => (
     <TaskRowActions
@@ -239,7 +234,7 @@ export function PersistenceSidebar({
                     type="button"
                     className="persistence-completed-action-btn"
                     disabled={completedAll.length === 0}
-                    onClick={() => copy(completedAll)}
+                    onClick={() => confirmCopy(tasks.copyCompletedToClipboard())}
                   >
                     Copy all
                   </button>
