@@ -1,5 +1,3 @@
-process.env.TZ = 'Europe/Berlin';
-
 import { act, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { invoke } from '../../bridge';

@@ -1,5 +1,3 @@
-process.env.TZ = 'Europe/Berlin';
-
 import { fireEvent, render, screen } from '@testing-library/react';
 import { useState } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';

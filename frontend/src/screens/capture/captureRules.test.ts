@@ -1,11 +1,9 @@
-process.env.TZ = 'Europe/Berlin';
-
 import { describe, expect, it } from 'vitest';
 import { CUSTOM_CHOICE, PAST_ERROR, resolveCaptureDue, selectedDisplayTime, stepChoice } from './captureRules';
 import { formatCountdown, formatMinutes } from './durationLabels';
 import { nextWholeMinuteText, parseLocalDateTime, toLocalDateTimeText } from './localDateTime';
 
-// Berlin moves from 02:00 to 03:00 on 2026-03-29 and from 03:00 back to 02:00 on 2026-10-25.
+// The tests run in Europe/Berlin, which moves from 02:00 to 03:00 on 2026-03-29 and from 03:00 back to 02:00 on 2026-10-25.
 const local = (text: string) => new Date(text).getTime(); // zone-less date-time: local time
 
 describe('duration labels', () => {

@@ -1,11 +1,12 @@
-process.env.TZ = 'UTC';
-
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { StrictMode } from 'react';
+import { inTimeZone } from '../../test/timeZone';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installFakeBridge } from '../../test/fakeBridge';
 import type { TaskItem } from '../../types';
 import { StrictOverlayScreen, type StrictOverlayScreenProps } from './StrictOverlayScreen';
+
+inTimeZone('UTC');
 
 const NOW = Date.UTC(2026, 5, 1, 12, 0);
 

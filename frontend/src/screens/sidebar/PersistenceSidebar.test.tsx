@@ -1,6 +1,5 @@
-process.env.TZ = 'UTC';
-
 import { act, fireEvent, render, renderHook, screen, within } from '@testing-library/react';
+import { inTimeZone } from '../../test/timeZone';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { TasksState } from '../../hooks/useTasks';
 import { invoke } from '../../bridge';
@@ -8,6 +7,8 @@ import { installFakeBridge } from '../../test/fakeBridge';
 import type { TaskItem, TaskListPanel } from '../../types';
 import { PersistenceSidebar } from './PersistenceSidebar';
 import { useTaskEdit } from './useTaskEdit';
+
+inTimeZone('UTC');
 
 const NOW = Date.UTC(2026, 5, 4, 12, 0); // a Thursday
 

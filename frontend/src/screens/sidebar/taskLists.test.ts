@@ -1,9 +1,10 @@
-process.env.TZ = 'America/New_York';
-
+import { inTimeZone } from '../../test/timeZone';
 import { describe, expect, it } from 'vitest';
 import type { TaskItem } from '../../types';
 import { absoluteDueText, completionTimeText, formatDueLabel, formatRelativeDue, urgencyOf } from './dueLabels';
 import { completedBounds, completedGrouped, deriveTaskLists, nextUpFlyLayout, sortedActiveOrdered, taskListText } from './taskLists';
+
+inTimeZone('America/New_York');
 
 function task(id: string, fields: Partial<TaskItem> = {}): TaskItem {
   return {
