@@ -3,7 +3,7 @@ import { useEffect, useMemo, useRef, useState } from 'react';
 import type { TasksState } from '../../hooks/useTasks';
 import type { TaskItem, TaskListPanel } from '../../types';
 import type { Flyout, FlyoutPhase } from '../capture/usePersistReminder';
-import { copiedToast } from './copyTasks';
+import { copiedToast } from './copiedToast';
 import { absoluteDueText, completionTimeText, formatDueLabel, formatRelativeDue, urgencyOf } from './dueLabels';
 import { ChevronIcon, CloseIcon, CopyIcon, BinIcon } from './icons';
 import { deriveTaskLists, type CompletedGroups } from './taskLists';

@@ -2,7 +2,7 @@ import { inTimeZone } from '../../test/timeZone';
 import { describe, expect, it } from 'vitest';
 import type { TaskItem } from '../../types';
 import { absoluteDueText, completionTimeText, formatDueLabel, formatRelativeDue, urgencyOf } from './dueLabels';
-import { completedBounds, completedGrouped, deriveTaskLists, nextUpFlyLayout, sortedActiveOrdered, taskListText } from './taskLists';
+import { completedBounds, completedGrouped, deriveTaskLists, nextUpFlyLayout, sortedActiveOrdered } from './taskLists';
 
 inTimeZone('America/New_York');
 
@@ -106,12 +106,6 @@ describe('completed groups', () => {
       weekStartIso: '2026-10-26T04:00:00.000Z',
     });
     expect(completedBounds(local('2026-11-02T12:00:00')).weekStartIso).toBe('2026-11-02T05:00:00.000Z');
-  });
-
-  it('copies as one "- title" line per task', () => {
-    expect(taskListText([task('1', { title: 'Buy milk' }), task('2', { title: 'Call the bank' })])).toBe(
-      '- Buy milk\n- Call the bank',
-    );
   });
 });
 

@@ -108,8 +108,3 @@ export function deriveTaskLists(
     completedTodayCount: grouped.today.length,
   };
 }
-
-/** One "- title" line per task. */
-export function taskListText(list: readonly TaskItem[]): string {
-  return list.map((t) => `- ${t.title}`).join('\n');
-}
