@@ -20,17 +20,13 @@ std::string compact(const json::OrderedJson& value) {
     return json::with_shortest_exponents(value.dump(-1, ' ', false, json::OrderedJson::error_handler_t::replace));
 }
 
-BridgeSession::BridgeSession(shell::AppHandle app, headless::HeadlessPlatform& platform,
-                             const shell::CommandRouter& router)
-    : app_(app), platform_(platform), router_(router) {
-    add_line_kind("cmd", [this](const json::WireJson& name, const json::WireJson& line, const shell::CommandReply& reply) {
-        if (!name.is_string()) {
-            reply(error_line("`cmd` must be a string, found " + json::describe_unexpected(name)));
-            return;
-        }
-        static const json::WireJson kNoArgs = json::WireJson::object();
-        const json::WireJson* args = json::find_member(line, "args");
-        router_.dispatch(name.get_ref<const std::string&>(), args ? *args : kNoArgs, reply);
+BridgeSession::BridgeSession(headless::HeadlessPlatform& platform, const shell::BridgeMessageHandler& bridge)
+    : platform_(platform), bridge_(bridge) {
+    // The driver stands in for the application's own page in window "main".
+    add_line_kind("cmd", [this](const json::WireJson&, const json::WireJson& line, const shell::CommandReply& reply) {
+        static const shell::CallOrigin kPage{std::string(shell::kMainWindowLabel), true,
+                                             std::string(shell::kPageOrigin) + "/index.html"};
+        bridge_.handle(line, kPage, reply);
     });
 }
 

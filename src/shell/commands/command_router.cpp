@@ -261,19 +261,18 @@ void CommandRouter::dispatch(std::string_view name, const json::WireJson& args, 
             // better than never answering.
             if (!posted) (*shared_reply)(std::move(*hand));
         };
-        try {
-            std::thread([parser, input, deliver] {
-                CommandAnswer answer;
-                try {
-                    answer = answer_of(parser(input));
-                } catch (const std::exception& e) {
-                    answer = unexpected_failure("ai_parse_reminder", e.what());
-                } catch (...) {
-                    answer = unexpected_failure("ai_parse_reminder", "unknown failure");
-                }
-                deliver(std::move(answer));
-            }).detach();
-        } catch (...) {
+        const bool started = workers_.start([parser, input, deliver] {
+            CommandAnswer answer;
+            try {
+                answer = answer_of(parser(input));
+            } catch (const std::exception& e) {
+                answer = unexpected_failure("ai_parse_reminder", e.what());
+            } catch (...) {
+                answer = unexpected_failure("ai_parse_reminder", "unknown failure");
+            }
+            deliver(std::move(answer));
+        });
+        if (!started) {
             json::OrderedJson failure = json::OrderedJson::object();
             failure["message"] = "AI request could not be started";
             (*shared_reply)(CommandAnswer{false, std::move(failure)});
