@@ -131,6 +131,30 @@ TEST_F(RouterTest, PoisonedLocksAnswerTheirFixedTexts) {
     EXPECT_EQ(ok("get_ai_toggle_shortcut"), R"("")") << "the other lock is untouched";
 }
 
+TEST_F(RouterTest, AnAiParseIsAnsweredAtOnceWhenTheUiThreadTakesNoWork) {
+    std::atomic<int> parses{0};
+    ai = [&parses](const std::string&) -> shell::Outcome {
+        ++parses;
+        return json::OrderedJson{{"title", "t"}, {"dueAtIso", "2030-01-01T00:00:00Z"}};
+    };
+    headless.ui.refuse_posts(true);
+    const std::thread::id caller = std::this_thread::get_id();
+    auto replies = std::make_shared<ReplyLog>();
+    std::thread::id answered_on;
+    router->dispatch("ai_parse_reminder", *json::parse_strict(R"({"text":"call mum"})"),
+                     [replies, &answered_on](shell::CommandAnswer a) {
+                         answered_on = std::this_thread::get_id();
+                         replies->add(std::move(a));
+                     });
+    headless.ui.refuse_posts(false);
+    ASSERT_EQ(replies->count(), 1u) << "answered before dispatch returned";
+    EXPECT_EQ(answered_on, caller);
+    EXPECT_EQ(replies->first().value.dump(),
+              R"({"message":"AI request could not be started"})");
+    router->stop_workers();
+    EXPECT_EQ(parses.load(), 0) << "no provider call whose answer could not come back";
+}
+
 TEST_F(RouterTest, AFailingCommandStillAnswersOnce) {
     // A section that throws answers an error and leaves the lock poisoned for later callers.
     shell::CommandRouter throwing(handle(), [](const std::string&) -> shell::Outcome { throw std::runtime_error("x"); });
