@@ -25,6 +25,7 @@ public:
     }
     Result<void, keychain::AccessError> write(const std::string& secret) override {
         ++state_->writes;
+        if (state_->on_write) state_->on_write();
         if (state_->throw_on_write) throw std::runtime_error("accessor crashed");
         if (auto f = pop(state_->write_failures)) return err(keychain::AccessError{false, *f});
         if (state_->fail_write) return err(keychain::AccessError{false, "locked"});
