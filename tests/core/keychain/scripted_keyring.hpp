@@ -20,8 +20,8 @@ struct ScriptedKeyringState {
     // Failures that last until switched off again.
     bool fail_open = false, fail_read = false, fail_write = false;
     int opens = 0, reads = 0, writes = 0, removes = 0;
-    // Runs at the start of every write, on the writing thread (to hold a writer in place).
-    std::function<void()> on_write;
+    // Run at the start of every read or write, on the calling thread (to hold a caller in place).
+    std::function<void()> on_read, on_write;
 };
 
 class ScriptedKeyring final : public keychain::Accessor {

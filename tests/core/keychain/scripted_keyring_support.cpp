@@ -18,6 +18,7 @@ public:
 
     Result<std::string, keychain::AccessError> read() override {
         ++state_->reads;
+        if (state_->on_read) state_->on_read();
         if (auto f = pop(state_->read_failures)) return err(keychain::AccessError{false, *f});
         if (state_->fail_read) return err(keychain::AccessError{false, "locked"});
         if (!state_->item) return err(keychain::AccessError{true, "missing"});
