@@ -17,8 +17,12 @@ packages=(
   libbrotli-dev libsodium-dev
   # the web front end's browser tests
   chromium
-  # the tray icon, global key grabs and the clipboard, and their tests on a private X server
-  libgtk-3-dev libkeybinder-3.0-dev libdbusmenu-glib-dev libx11-dev xvfb xdotool
+  # the desktop application: GTK 3, WebKitGTK 4.1, X11
+  libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev libx11-dev libxext-dev
+  # its virtual display and the end-to-end test's X tools
+  xvfb openbox xdotool x11-utils imagemagick
+  # the tray icon, global key grabs and the clipboard
+  libkeybinder-3.0-dev libdbusmenu-glib-dev
 )
 # Node.js may come from elsewhere than Debian (with its own npm); Debian's are only a fallback.
 if ! command -v npm >/dev/null; then packages+=(nodejs npm); fi

@@ -5,10 +5,11 @@
 
 namespace quillomore {
 
-void log_line(std::string_view area, std::string_view text) {
-    std::string line;
-    line.reserve(area.size() + text.size() + 3);
-    line.append(area).append(": ").append(text).push_back('\n');
+void log_line(std::string_view message) {
+    // Built first and written at once, so lines from two threads never interleave.
+    std::string line = "Quillomore: ";
+    line += message;
+    line += '\n';
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
 }

@@ -1,12 +1,11 @@
 #pragma once
-// Non-fatal failures: one line on standard error, written whole so that lines from several
-// threads never interleave.
+// One line on standard error for a failure the program carries on after.
 
 #include <string_view>
 
 namespace quillomore {
 
-// Writes "<area>: <text>\n" to standard error.
-void log_line(std::string_view area, std::string_view text);
+// Writes "Quillomore: " and `message` as one line.
+void log_line(std::string_view message);
 
 }  // namespace quillomore

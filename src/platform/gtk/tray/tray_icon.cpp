@@ -62,8 +62,8 @@ struct TrayIcon::Parts : std::enable_shared_from_this<TrayIcon::Parts> {
         }
         fallback->set_visible(true);
         if (!StatusIconFallback::system_tray_present()) {
-            log_line(kArea,
-                     "this desktop has no StatusNotifierWatcher and no system tray, so the tray icon is not shown; the "
+            log_line(std::string(kArea) +
+                     ": this desktop has no StatusNotifierWatcher and no system tray, so the tray icon is not shown; the "
                      "global shortcut still opens the panel");
         }
     }
@@ -96,7 +96,7 @@ struct TrayIcon::Parts : std::enable_shared_from_this<TrayIcon::Parts> {
         GError* error = nullptr;
         GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
         if (bus == nullptr) {
-            log_line(kArea, std::string("no session bus (") + error->message + ")");
+            log_line(std::string(kArea) + ": no session bus (" + error->message + ")");
             g_error_free(error);
             show_fallback();
             return {};
@@ -119,7 +119,7 @@ struct TrayIcon::Parts : std::enable_shared_from_this<TrayIcon::Parts> {
         if (started) {
             item = std::move(*started);
         } else {
-            log_line(kArea, started.error());
+            log_line(std::string(kArea) + ": " + started.error());
             watcher_present = false;
         }
         if (!watcher_present) show_fallback();
