@@ -264,6 +264,30 @@ TEST_F(TrayIconTest, WithoutAWatcherFallsBackAndRegistersWhenOneAppearsLater) {
     EXPECT_EQ(tooltip_title(service), "Quillomore \u2014 Quiet hours active");
 }
 
+// The shell rebuilds the menu from inside a menu choice (a snooze, a resume); the item whose
+// click is being delivered must survive that.
+TEST_F(TrayIconTest, AChoiceMayReplaceTheMenuItCameFrom) {
+    TestWatcher watcher(bus);
+    TrayIcon tray(ui);
+    int rebuilt = 0;
+    shell::TrayHandlers handlers{[&](const std::string& id) {
+                                     chosen.push_back(id);
+                                     EXPECT_TRUE(tray.set_tray_menu(tray_menu("Show Quillomore  rebuilt " +
+                                                                              std::to_string(++rebuilt)))
+                                                     .ok());
+                                 },
+                                 {}};
+    ASSERT_TRUE(tray.create_tray_icon("Quillomore", tray_menu("Show Quillomore"), std::move(handlers)).ok());
+    const std::string service = registered_item(watcher);
+    ASSERT_FALSE(service.empty());
+    for (int round = 1; round <= 3; ++round) {
+        click(service, layout(service).children.at(2).children.at(0).id);
+        ASSERT_TRUE(pump_until([&] { return rebuilt == round; }));
+    }
+    EXPECT_EQ(layout(service).children.at(0).label, "Show Quillomore  rebuilt 3");
+    EXPECT_EQ(chosen, (std::vector<std::string>(3, "tray.snooze.1h")));
+}
+
 // A worker waiting for the UI thread is released once the application stops taking work, so
 // joining it at shutdown cannot hang.
 TEST_F(TrayIconTest, AWaitingWorkerIsReleasedWhenTheUiThreadStops) {
