@@ -7,6 +7,15 @@ cd "$root"
 
 scripts/install-deps.sh
 
+# The web front end: installed from its lock file, type-checked and built, then its unit tests
+# (jsdom) and its browser tests (Debian's Chromium).
+(
+  cd frontend
+  npm ci --no-audit --no-fund --loglevel=error
+  npm test --silent
+  npm run test:browser --silent
+)
+
 build=build/test
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLOMORE_SANITIZE=ON -DQUILLOMORE_TESTS=ON >/dev/null
 cmake --build "$build" --parallel "$(nproc)"

@@ -1,7 +1,8 @@
-// The real `quillomore` on a virtual X display with a window manager: a reminder that is
-// already due when the application starts comes up as the strict overlay, above everything,
-// on every workspace, over the whole work area, letting clicks through until the page has
-// reported the overlay ready; SIGTERM ends the application cleanly.
+// The real `quillomore`, with the test's own page embedded, on a virtual X display with a
+// window manager: a reminder that is already due when the application starts comes up as the
+// strict overlay, above everything, on every workspace, over the whole work area, letting
+// clicks through until the page has reported the overlay ready; a crashed page process comes
+// back; SIGTERM ends the application cleanly.
 //
 // Run through scripts/with-virtual-display.sh. Screenshots of each state are kept in the
 // test's output folder.

@@ -3,7 +3,7 @@
 #include <iostream>
 
 #include "core/keychain/secret_service_accessor.hpp"
-#include "platform/gtk/builtin_page.hpp"
+#include "app/assets/page_request.hpp"
 
 namespace quillomore::app {
 namespace {
@@ -13,6 +13,15 @@ constexpr bool kDeveloperBuild = true;
 #else
 constexpr bool kDeveloperBuild = false;
 #endif
+
+// The page's base policy; the embedded page adds its script hashes and each load's style nonce.
+constexpr std::string_view kBasePagePolicy = "default-src 'self'";
+
+gtk::PageResponse serve_embedded_page(std::string_view path) {
+    assets::PageResponse page = assets::serve_page_request(path, kBasePagePolicy);
+    return gtk::PageResponse{page.status, std::move(page.content_type), std::move(page.body),
+                             page.content_security_policy.value_or(std::string())};
+}
 
 }  // namespace
 
@@ -34,7 +43,7 @@ Result<shell::Platform, std::string> DesktopHost::start_platform(Application& ap
     lifecycle_ = std::make_unique<gtk::GtkLifecycle>();
     gtk::WebViewOptions web;
     web.developer_build = kDeveloperBuild;
-    web.serve_page = gtk::serve_builtin_page;
+    web.serve_page = serve_embedded_page;
     web.open_url = [&app](const std::string& url) { app.url_opener()(url); };
     web_ = std::make_unique<gtk::WebViewBridge>(std::move(web));
     window_ = std::make_unique<gtk::MainWindow>(ui_, web_->widget());

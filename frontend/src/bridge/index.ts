@@ -1,0 +1,3 @@
+export { invoke, isDesktopRuntime, listen, NO_RUNTIME_ERROR } from './client';
+export type { BridgeEvent, UnlistenFn } from './client';
+export { PLUGIN } from './plugins';

@@ -1,0 +1,5 @@
+export * from './ai';
+export * from './events';
+export * from './quietHours';
+export * from './settings';
+export * from './task';
