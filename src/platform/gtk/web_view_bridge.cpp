@@ -205,10 +205,15 @@ void WebViewBridge::attach(shell::BridgeMessageHandler& handler) {
 void WebViewBridge::load_page() { webkit_web_view_load_uri(view_, kPageUrl); }
 
 void WebViewBridge::subscriptions(std::string_view key, const json::WireJson& args, shell::CommandReply reply) {
-    auto refuse = [&](std::string text) { reply(shell::CommandAnswer{false, json::OrderedJson(std::move(text))}); };
+    // Built by appending: g++ 12 misreads the temporaries of a chain of + in release builds.
+    auto refuse = [&](std::string_view needs) {
+        std::string text = "`";
+        text.append(key).append("` needs ").append(needs);
+        reply(shell::CommandAnswer{false, json::OrderedJson(std::move(text))});
+    };
     const json::WireJson* event = args.is_object() ? json::find_member(args, "event") : nullptr;
     if (event == nullptr || !event->is_string()) {
-        refuse("`" + std::string(key) + "` needs the event's name in `event`");
+        refuse("the event's name in `event`");
         return;
     }
     if (key == shell::kEventListen) {
@@ -219,7 +224,7 @@ void WebViewBridge::subscriptions(std::string_view key, const json::WireJson& ar
     }
     const json::WireJson* id = json::find_member(args, "eventId");
     if (id == nullptr || !id->is_number_unsigned()) {
-        refuse("`" + std::string(key) + "` needs the listener's number in `eventId`");
+        refuse("the listener's number in `eventId`");
         return;
     }
     listeners_.erase(id->get<std::uint64_t>());
