@@ -50,11 +50,14 @@ MainWindow::MainWindow(GtkDispatcher& ui, GtkWidget* content) : ui_(ui), content
     g_signal_connect(window_, "window-state-event", G_CALLBACK(on_window_state), this);
     g_signal_connect(window_, "notify::scale-factor", G_CALLBACK(on_scale_changed), this);
     g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
+    // A monitor added, removed or rearranged can move the window's monitor or its work area.
+    g_signal_connect(screen, "monitors-changed", G_CALLBACK(on_monitors_changed), this);
     // The X window exists from here on, hidden, so its input shape and hints can be set.
     gtk_widget_realize(GTK_WIDGET(window_));
 }
 
 MainWindow::~MainWindow() {
+    g_signal_handlers_disconnect_by_data(gtk_widget_get_screen(GTK_WIDGET(window_)), this);
     g_signal_handlers_disconnect_by_data(window_, this);
     gtk_widget_destroy(GTK_WIDGET(window_));
     g_object_unref(window_);
@@ -89,6 +92,11 @@ gboolean MainWindow::on_window_state(GtkWidget*, GdkEvent* event, gpointer self)
 }
 
 void MainWindow::on_scale_changed(GObject*, GParamSpec*, gpointer self) {
+    auto* w = static_cast<MainWindow*>(self);
+    if (w->on_geometry_) w->on_geometry_();
+}
+
+void MainWindow::on_monitors_changed(GdkScreen*, gpointer self) {
     auto* w = static_cast<MainWindow*>(self);
     if (w->on_geometry_) w->on_geometry_();
 }
