@@ -70,7 +70,7 @@ Result<std::unique_ptr<Application>, FatalError> Application::open(ApplicationOp
 
     auto opened = task::TaskService::create();
     if (!opened) {
-        return err(FatalError{"failed to initialize task service: " + std::string(opened.error().debug_name())});
+        return err(FatalError{"failed to initialize task service: " + opened.error().debug_form()});
     }
     app->service_ = std::make_shared<task::TaskService>(std::move(opened).value());
     return app;

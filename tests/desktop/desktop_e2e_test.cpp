@@ -3,7 +3,7 @@
 // strict overlay, above everything, on every workspace, over the whole work area, letting
 // clicks through until the page has reported the overlay ready, then taking them (a followed
 // link goes to the URL opener); the bridge refuses what it must; a crashed page process comes
-// back; SIGTERM ends the application cleanly.
+// back; SIGTERM ends the application cleanly. The global shortcut shows the panel.
 //
 // Run through scripts/with-virtual-display.sh. Screenshots of each state are kept in the
 // test's output folder.
@@ -251,6 +251,7 @@ TEST(DesktopApplication, ADueReminderBecomesTheStrictOverlay) {
         "quillomore-page: bridge object frozen",
         "quillomore-page: unknown command refused: Command no_such_command not found",
         "quillomore-page: unlisten answered",
+        "quillomore-page: oversized message refused: message of 1100042 bytes refused",
         "quillomore-page: window.open refused",
         "quillomore-page: frame: bridge object undefined",
         "quillomore-page: frame: {\"err\":\"calls are answered only from the main frame of the application's own page\"}",
@@ -268,6 +269,37 @@ TEST(DesktopApplication, ADueReminderBecomesTheStrictOverlay) {
 
     EXPECT_EQ(app.terminate(20s), std::optional<int>(0));
     screenshot("4-ended");
+}
+
+TEST(DesktopApplication, TheGlobalShortcutShowsThePanel) {
+    ScopedHome home;
+    X11WindowProbe x;
+    std::filesystem::create_directories(kOutput);
+    AppProcess app(home.path(), kOutput / "quillomore-shortcut.stderr");
+    ASSERT_TRUE(app.wait_for_line("quillomore-page: frontend_ready answered", 90s)) << "the page never reported ready";
+    EXPECT_FALSE(app.has_line("global shortcut registration failed"));
+    // Nothing is due: the window stays hidden until asked for.
+    std::this_thread::sleep_for(1s);
+    const auto hidden = x.client_of(app.pid());
+    EXPECT_TRUE(!hidden || !x.is_viewable(*hidden)) << "the window showed without being asked";
+
+    EXPECT_EQ(std::system("xdotool key ctrl+shift+space"), 0);
+    std::optional<Window> panel;
+    ASSERT_TRUE(eventually(5s, [&] {
+        panel = x.client_of(app.pid());
+        return panel && x.is_viewable(*panel);
+    })) << "the shortcut did not show the panel";
+    EXPECT_TRUE(app.wait_for_line("quillomore-page: toggle-command-palette open", 5s));
+    // Shown for input once the page is ready: it takes the pointer and the focus.
+    EXPECT_TRUE(eventually(3s, [&] { return !x.input_shape(*panel).empty(); }));
+    EXPECT_TRUE(eventually(3s, [&] { return x.active_window() == panel; })) << "the shown panel is not focused";
+    screenshot("5-panel-from-shortcut");
+
+    // Pressed again while it is shown and focused, it asks the page to toggle the palette.
+    EXPECT_EQ(std::system("xdotool key ctrl+shift+space"), 0);
+    EXPECT_TRUE(app.wait_for_line("quillomore-page: toggle-command-palette toggle", 5s));
+
+    EXPECT_EQ(app.terminate(20s), std::optional<int>(0));
 }
 
 }  // namespace

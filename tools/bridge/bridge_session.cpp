@@ -3,6 +3,8 @@
 #include <chrono>
 #include <memory>
 
+#include "shell/commands/message_limit.hpp"
+
 namespace quillomore::bridge {
 namespace {
 
@@ -15,7 +17,7 @@ shell::CommandAnswer error_line(std::string text) { return shell::CommandAnswer{
 }  // namespace
 
 std::string compact(const json::OrderedJson& value) {
-    return value.dump(-1, ' ', false, json::OrderedJson::error_handler_t::replace);
+    return json::with_shortest_exponents(value.dump(-1, ' ', false, json::OrderedJson::error_handler_t::replace));
 }
 
 BridgeSession::BridgeSession(headless::HeadlessPlatform& platform, const shell::BridgeMessageHandler& bridge)
@@ -31,6 +33,7 @@ BridgeSession::BridgeSession(headless::HeadlessPlatform& platform, const shell::
 void BridgeSession::add_line_kind(std::string key, LineHandler handler) { kinds_[std::move(key)] = std::move(handler); }
 
 shell::CommandAnswer BridgeSession::answer_line(std::string_view text) {
+    if (auto refused = shell::commands::refuse_oversized_message(text.size())) return error_line(std::move(*refused));
     Result<json::WireJson> parsed = json::parse_strict(text);
     if (!parsed) return error_line("line is not JSON: " + parsed.error());
     const json::WireJson& line = *parsed;
@@ -41,7 +44,7 @@ shell::CommandAnswer BridgeSession::answer_line(std::string_view text) {
     for (const auto& [key, member] : line.items()) {
         auto it = kinds_.find(key);
         if (it == kinds_.end()) continue;
-        if (handler != nullptr) return error_line("line must hold only one of its kinds, found a second: `" + key + "`");
+        if (handler != nullptr) return error_line("line must hold only one of its kinds, found a second: `" + json::short_prefix(key) + "`");
         handler = &it->second;
         value = &member;
     }

@@ -28,6 +28,9 @@ gtk::PageResponse serve_embedded_page(std::string_view path) {
 DesktopHost::DesktopHost() = default;
 
 DesktopHost::~DesktopHost() {
+    clipboard_.reset();
+    shortcuts_.reset();
+    tray_.reset();
     events_.reset();
     window_.reset();
     web_.reset();
@@ -48,6 +51,9 @@ Result<shell::Platform, std::string> DesktopHost::start_platform(Application& ap
     web_ = std::make_unique<gtk::WebViewBridge>(std::move(web));
     window_ = std::make_unique<gtk::MainWindow>(ui_, web_->widget());
     events_ = std::make_unique<gtk::GtkEventSink>(ui_, *web_);
+    tray_ = std::make_unique<gtk::TrayIcon>(ui_);
+    shortcuts_ = std::make_unique<gtk::KeyGrabRegistrar>(ui_);
+    clipboard_ = std::make_unique<gtk::SystemClipboard>(ui_);
 
     window_->set_focus_handler([this](bool focused) {
         events_->emit(focused ? "window-focus" : "window-blur", nlohmann::ordered_json(nullptr));
@@ -56,7 +62,7 @@ Result<shell::Platform, std::string> DesktopHost::start_platform(Application& ap
     // nothing ends the cycle.
     window_->set_geometry_handler([this] { (void)window_->fit_window_to_best_monitor(); });
 
-    return shell::Platform{*window_, tray_, clipboard_, shortcuts_, ui_, haptics_, *lifecycle_, *events_};
+    return shell::Platform{*window_, *tray_, *clipboard_, *shortcuts_, ui_, haptics_, *lifecycle_, *events_};
 }
 
 Result<int, std::string> DesktopHost::run_event_loop(Application& app) {

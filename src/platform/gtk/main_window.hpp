@@ -70,6 +70,9 @@ private:
     void apply_panel_state();
     void set_click_through(bool click_through);
     void take_focus();
+    // Whether the X input focus is on this window (or inside it), whatever a grab reports.
+    bool holds_input_focus() const;
+    void focus_changed(bool focused);
 
     static gboolean on_focus_in(GtkWidget*, GdkEvent*, gpointer self);
     static gboolean on_focus_out(GtkWidget*, GdkEvent*, gpointer self);
@@ -83,6 +86,7 @@ private:
     GtkWindow* window_ = nullptr;
     GtkWidget* content_ = nullptr;
     bool iconified_ = false;
+    bool focused_ = false;
     int last_width_ = 0;
     int last_height_ = 0;
     std::function<void(bool)> on_focus_;

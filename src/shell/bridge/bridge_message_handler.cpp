@@ -3,6 +3,8 @@
 #include <string>
 #include <utility>
 
+#include "shell/commands/message_limit.hpp"
+
 namespace quillomore::shell {
 namespace {
 
@@ -44,6 +46,10 @@ void BridgeMessageHandler::set_event_subscriptions(FrameworkCommand subscription
 }
 
 void BridgeMessageHandler::handle_text(std::string_view text, const CallOrigin& origin, CommandReply reply) const {
+    if (auto refused = commands::refuse_oversized_message(text.size())) {
+        reply(refusal(std::move(*refused)));
+        return;
+    }
     Result<json::WireJson> parsed = json::parse_strict(text);
     if (!parsed) {
         reply(refusal("message is not JSON: " + parsed.error()));

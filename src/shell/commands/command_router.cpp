@@ -210,7 +210,7 @@ CommandAnswer unexpected_failure(std::string_view name, const char* what) {
 
 std::string CommandAnswer::value_text() const {
     if (rendered) return *rendered;
-    return value.dump(-1, ' ', false, json::OrderedJson::error_handler_t::replace);
+    return json::with_shortest_exponents(value.dump(-1, ' ', false, json::OrderedJson::error_handler_t::replace));
 }
 
 std::string CommandAnswer::envelope_text() const {
@@ -238,7 +238,7 @@ void CommandRouter::dispatch(std::string_view name, const json::WireJson& args, 
         if (c.name == name) command = &c;
     }
     if (command == nullptr) {
-        reply(CommandAnswer{false, json::OrderedJson("Command " + printable(name) + " not found")});
+        reply(CommandAnswer{false, json::OrderedJson("Command " + printable(json::short_prefix(name)) + " not found")});
         return;
     }
     const CommandArgs reader(command->name, args);

@@ -36,6 +36,9 @@
     bridge.listen('notifications-snooze', function () {}).then(function (unlisten) {
       return unlisten();
     }).then(function () { say('unlisten answered'); }, function (e) { say('unlisten failed: ' + e); });
+    bridge.invoke('list_tasks', { padding: 'x'.repeat(1100000) }).then(function () {
+      say('oversized message answered');
+    }, function (e) { say('oversized message refused: ' + e); });
     var opened = window.open('https://example.invalid/');
     say(opened ? 'window.open allowed' : 'window.open refused');
     window.addEventListener('message', function (e) { say('frame: ' + e.data); });
