@@ -297,11 +297,13 @@ describe('task sidebar', () => {
     expect(await commands(page, 'update_task')).toEqual([
       { id: 't-idea', updates: { due_at: '2026-06-01T18:45:00.000Z', kind: 'Reminder' } },
     ]);
-    // Its fade-out ends on the browser's clock, its removal on the page's.
-    await settle(page, 500);
-    await settle(page, 100);
-    await page.clock.runFor(100);
-    expect(await dialog.count()).toBe(0);
+    // Its fade-out ends on the browser's clock, its removal on the page's: step both until it is gone.
+    await expect
+      .poll(async () => {
+        await settle(page, 100);
+        return dialog.count();
+      })
+      .toBe(0);
     expect(watch.consoleErrors).toEqual([]);
     await page.close();
   });
