@@ -15,6 +15,8 @@ packages=(
   libsecret-1-dev libglib2.0-dev gnome-keyring dbus dbus-daemon
   # the embedded page: compressed at build time, its script hashes and style nonces
   libbrotli-dev libsodium-dev
+  # application context and add-ons: icon decoding at build time, the updater's signer for its tests
+  libpng-dev minisign
   # the web front end's browser tests
   chromium
   # the desktop application: GTK 3, WebKitGTK 4.1, X11
