@@ -3,7 +3,8 @@
 // strict overlay, above everything, on every workspace, over the whole work area, letting
 // clicks through until the page has reported the overlay ready, then taking them (a followed
 // link goes to the URL opener); the bridge refuses what it must; a crashed page process comes
-// back; SIGTERM ends the application cleanly. The global shortcut shows the panel.
+// back; SIGTERM ends the application cleanly. The global shortcut shows the panel, and SIGINT
+// ends it as cleanly.
 //
 // Run through scripts/with-virtual-display.sh. Screenshots of each state are kept in the
 // test's output folder.
@@ -103,9 +104,9 @@ public:
         });
     }
 
-    // The exit status after SIGTERM, or nothing when it did not end within `limit`.
-    std::optional<int> terminate(std::chrono::milliseconds limit) {
-        kill(pid_, SIGTERM);
+    // The exit status after `signal`, or nothing when it did not end within `limit`.
+    std::optional<int> terminate(std::chrono::milliseconds limit, int signal = SIGTERM) {
+        kill(pid_, signal);
         const auto until = Clock::now() + limit;
         while (Clock::now() < until) {
             int status = 0;
@@ -299,7 +300,8 @@ TEST(DesktopApplication, TheGlobalShortcutShowsThePanel) {
     EXPECT_EQ(std::system("xdotool key ctrl+shift+space"), 0);
     EXPECT_TRUE(app.wait_for_line("quillomore-page: toggle-command-palette toggle", 5s));
 
-    EXPECT_EQ(app.terminate(20s), std::optional<int>(0));
+    // An interrupt from the terminal ends it as cleanly as SIGTERM.
+    EXPECT_EQ(app.terminate(20s, SIGINT), std::optional<int>(0));
 }
 
 }  // namespace

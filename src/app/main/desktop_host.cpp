@@ -48,7 +48,7 @@ Result<shell::Platform, std::string> DesktopHost::start_platform(Application& ap
     web.developer_build = kDeveloperBuild;
     web.serve_page = serve_embedded_page;
     web.open_url = [&app](const std::string& url) { app.url_opener()(url); };
-    web_ = std::make_unique<gtk::WebViewBridge>(std::move(web));
+    web_ = std::make_unique<gtk::WebViewBridge>(ui_, std::move(web));
     window_ = std::make_unique<gtk::MainWindow>(ui_, web_->widget());
     events_ = std::make_unique<gtk::GtkEventSink>(ui_, *web_);
     tray_ = std::make_unique<gtk::TrayIcon>(ui_);
