@@ -14,9 +14,15 @@ constexpr bool kDeveloperBuild = true;
 constexpr bool kDeveloperBuild = false;
 #endif
 
+gtk::MainWindowLook look_of(const WindowDefinition& definition) {
+    return gtk::MainWindowLook{definition.title,        definition.width,         definition.height,
+                               definition.decorations,  definition.transparent,   definition.always_on_top,
+                               definition.skip_taskbar};
+}
+
 }  // namespace
 
-DesktopHost::DesktopHost() = default;
+DesktopHost::DesktopHost(FrameworkWiring& framework) : framework_(framework) {}
 
 DesktopHost::~DesktopHost() {
     events_.reset();
@@ -37,7 +43,8 @@ Result<shell::Platform, std::string> DesktopHost::start_platform(Application& ap
     web.serve_page = gtk::serve_builtin_page;
     web.open_url = [&app](const std::string& url) { app.url_opener()(url); };
     web_ = std::make_unique<gtk::WebViewBridge>(std::move(web));
-    window_ = std::make_unique<gtk::MainWindow>(ui_, web_->widget());
+    // The context is built before any platform starts.
+    window_ = std::make_unique<gtk::MainWindow>(ui_, web_->widget(), look_of(framework_.context()->main_window));
     events_ = std::make_unique<gtk::GtkEventSink>(ui_, *web_);
 
     window_->set_focus_handler([this](bool focused) {
@@ -51,6 +58,7 @@ Result<shell::Platform, std::string> DesktopHost::start_platform(Application& ap
 }
 
 Result<int, std::string> DesktopHost::run_event_loop(Application& app) {
+    if (Status started = framework_.start(app); !started) return err(failed_loop_message(started.error()));
     web_->attach(app.bridge());
     std::optional<std::string> setup_failure;
     struct Ready {
@@ -78,13 +86,23 @@ Result<int, std::string> DesktopHost::run_event_loop(Application& app) {
 
 void DesktopHost::stop_taking_work() {
     ui_.stop_taking_work();
+    // The add-ons' threads end before the application they call back goes away.
+    framework_.stop();
     if (window_) gtk_widget_hide(GTK_WIDGET(window_->window()));
 }
 
 int run_desktop() {
     keychain::install_accessor(keychain::make_secret_service_accessor());
-    DesktopHost host;
-    return run_application(host, ApplicationOptions{});
+    FrameworkWiring framework(FrameworkWiringOptions{{}, {}, nullptr});
+    ApplicationOptions options;
+    framework.configure(options);
+    int status = 0;
+    {
+        DesktopHost host(framework);
+        status = run_application(host, std::move(options));
+    }
+    // Everything of GTK is gone by now; a restart the page asked for replaces the process here.
+    return framework.finish(status);
 }
 
 }  // namespace quillomore::app
