@@ -14,10 +14,11 @@ constexpr bool kDeveloperBuild = true;
 constexpr bool kDeveloperBuild = false;
 #endif
 
-gtk::MainWindowLook look_of(const WindowDefinition& definition) {
-    return gtk::MainWindowLook{definition.title,        definition.width,         definition.height,
-                               definition.decorations,  definition.transparent,   definition.always_on_top,
-                               definition.skip_taskbar};
+gtk::MainWindowLook look_of(const AppContext& context) {
+    const WindowDefinition& w = context.main_window;
+    return gtk::MainWindowLook{w.title,        w.width,        w.height,       w.decorations,
+                               w.transparent,  w.always_on_top, w.skip_taskbar, context.default_window_icon.rgba,
+                               context.default_window_icon.width};
 }
 
 }  // namespace
@@ -44,7 +45,7 @@ Result<shell::Platform, std::string> DesktopHost::start_platform(Application& ap
     web.open_url = [&app](const std::string& url) { app.url_opener()(url); };
     web_ = std::make_unique<gtk::WebViewBridge>(std::move(web));
     // The context is built before any platform starts.
-    window_ = std::make_unique<gtk::MainWindow>(ui_, web_->widget(), look_of(framework_.context()->main_window));
+    window_ = std::make_unique<gtk::MainWindow>(ui_, web_->widget(), look_of(*framework_.context()));
     events_ = std::make_unique<gtk::GtkEventSink>(ui_, *web_);
 
     window_->set_focus_handler([this](bool focused) {

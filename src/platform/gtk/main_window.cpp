@@ -33,6 +33,13 @@ MainWindow::MainWindow(GtkDispatcher& ui, GtkWidget* content, const MainWindowLo
     gtk_window_set_skip_taskbar_hint(window_, look.skip_taskbar);
     gtk_window_set_skip_pager_hint(window_, look.skip_taskbar);
     gtk_window_set_keep_above(window_, look.keep_above);
+    if (look.icon_size > 0 && look.icon_rgba.size() == static_cast<std::size_t>(look.icon_size) * look.icon_size * 4) {
+        // The pixels live as long as the program, so the image borrows them.
+        GdkPixbuf* icon = gdk_pixbuf_new_from_data(look.icon_rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, look.icon_size,
+                                                   look.icon_size, look.icon_size * 4, nullptr, nullptr);
+        gtk_window_set_icon(window_, icon);
+        g_object_unref(icon);
+    }
     gtk_window_set_focus_on_map(window_, FALSE);
     gtk_window_set_accept_focus(window_, FALSE);
     // Transparent where the page is: an RGBA visual (when the screen has one) and no

@@ -9,7 +9,9 @@
 #include <gtk/gtk.h>
 
 #include <functional>
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "platform/gtk/gtk_dispatcher.hpp"
@@ -28,6 +30,9 @@ struct MainWindowLook {
     bool transparent = false;
     bool keep_above = false;
     bool skip_taskbar = false;
+    // Straight RGBA, row by row; none when empty.
+    std::span<const std::uint8_t> icon_rgba;
+    int icon_size = 0;  // width and height in pixels
 };
 
 // A rectangle in physical pixels with a top-left origin.
