@@ -2,8 +2,9 @@
 
 #include <iostream>
 
+#include "app/assets/asset_table.hpp"
+#include "app/assets/page_request.hpp"
 #include "core/keychain/secret_service_accessor.hpp"
-#include "platform/gtk/builtin_page.hpp"
 
 namespace quillomore::app {
 namespace {
@@ -21,11 +22,25 @@ gtk::MainWindowLook look_of(const AppContext& context) {
                                context.default_window_icon.width};
 }
 
+gtk::PageServer page_server_of(const AppContext& context) {
+    // The context's policy is the base; the embedded page adds its script hashes and each load's
+    // style nonce.
+    return [&context](std::string_view path) {
+        assets::PageResponse page =
+            assets::serve_page_request(*context.assets, path, context.security.content_security_policy);
+        return gtk::PageResponse{page.status, std::move(page.content_type), std::move(page.body),
+                                 page.content_security_policy.value_or(std::string())};
+    };
+}
+
 }  // namespace
 
 DesktopHost::DesktopHost(FrameworkWiring& framework) : framework_(framework) {}
 
 DesktopHost::~DesktopHost() {
+    clipboard_.reset();
+    shortcuts_.reset();
+    tray_.reset();
     events_.reset();
     window_.reset();
     web_.reset();
@@ -41,12 +56,15 @@ Result<shell::Platform, std::string> DesktopHost::start_platform(Application& ap
     lifecycle_ = std::make_unique<gtk::GtkLifecycle>();
     gtk::WebViewOptions web;
     web.developer_build = kDeveloperBuild;
-    web.serve_page = gtk::serve_builtin_page;
+    web.serve_page = page_server_of(*framework_.context());
     web.open_url = [&app](const std::string& url) { app.url_opener()(url); };
     web_ = std::make_unique<gtk::WebViewBridge>(std::move(web));
     // The context is built before any platform starts.
     window_ = std::make_unique<gtk::MainWindow>(ui_, web_->widget(), look_of(*framework_.context()));
     events_ = std::make_unique<gtk::GtkEventSink>(ui_, *web_);
+    tray_ = std::make_unique<gtk::TrayIcon>(ui_);
+    shortcuts_ = std::make_unique<gtk::KeyGrabRegistrar>(ui_);
+    clipboard_ = std::make_unique<gtk::SystemClipboard>(ui_);
 
     window_->set_focus_handler([this](bool focused) {
         events_->emit(focused ? "window-focus" : "window-blur", nlohmann::ordered_json(nullptr));
@@ -55,7 +73,7 @@ Result<shell::Platform, std::string> DesktopHost::start_platform(Application& ap
     // nothing ends the cycle.
     window_->set_geometry_handler([this] { (void)window_->fit_window_to_best_monitor(); });
 
-    return shell::Platform{*window_, tray_, clipboard_, shortcuts_, ui_, haptics_, *lifecycle_, *events_};
+    return shell::Platform{*window_, *tray_, *clipboard_, *shortcuts_, ui_, haptics_, *lifecycle_, *events_};
 }
 
 Result<int, std::string> DesktopHost::run_event_loop(Application& app) {
@@ -94,7 +112,7 @@ void DesktopHost::stop_taking_work() {
 
 int run_desktop() {
     keychain::install_accessor(keychain::make_secret_service_accessor());
-    FrameworkWiring framework(FrameworkWiringOptions{{}, {}, nullptr});
+    FrameworkWiring framework(FrameworkWiringOptions{{}, {}, &assets::embedded_page_assets()});
     ApplicationOptions options;
     framework.configure(options);
     int status = 0;
