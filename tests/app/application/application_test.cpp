@@ -136,7 +136,7 @@ TEST(ApplicationStartUp, FatalFailuresEndWithStatus101) {
          [](const ScopedHome&, TestHost&, app::ApplicationOptions& options) {
              options.build_context = [] { return Status(err(std::string("bad table"))); };
          },
-         "the generated application context failed during creation: bad table", true},
+         "the generated application context failed during creation: bad table", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
