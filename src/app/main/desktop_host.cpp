@@ -99,6 +99,8 @@ Result<int, std::string> DesktopHost::run_event_loop(Application& app) {
         },
         &ready, nullptr);
     const int code = lifecycle_->run();
+    // Text we put on the clipboard outlives us only once a clipboard manager holds a copy.
+    if (clipboard_) clipboard_->store_for_exit();
     if (setup_failure) return err(failed_setup_message(*setup_failure));
     return code;
 }
