@@ -2,10 +2,10 @@
 // window manager: a reminder that is already due when the application starts comes up as the
 // strict overlay, above everything, on every workspace, over the whole work area, letting
 // clicks through until the page has reported the overlay ready, then taking them (a followed
-// link goes to the URL opener); the bridge refuses what it must and answers an allowed framework
-// call (whether the application starts at login, read from the test's home); a crashed page process comes
-// back; SIGTERM ends the application cleanly. The global shortcut shows the panel, and SIGINT
-// ends it as cleanly.
+// link goes to the URL opener); the bridge refuses what it must and answers an allowed
+// framework call (whether the application starts at login, read from the test's home); a
+// crashed page process comes back; SIGTERM ends the application cleanly. The global shortcut
+// shows the panel, and SIGINT ends it as cleanly.
 //
 // Run through scripts/with-virtual-display.sh. Screenshots of each state are kept in the
 // test's output folder.

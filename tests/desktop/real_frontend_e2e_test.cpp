@@ -1,6 +1,7 @@
 // The shipped `quillomore`, with the real front end embedded, on the virtual display: a
 // reminder already due at start comes up as the overlay above everything, on every workspace,
-// over the work area, and takes input once the page has announced it ready; the tray icon,
+// over the work area, and takes input once the page has announced it ready, and the global
+// shortcut leaves it so; the tray icon,
 // seen through a StatusNotifierWatcher of the test's own on the private session bus, toggles
 // the window, pauses reminders from its menu and ends the application from it.
 //
@@ -14,6 +15,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -123,6 +125,20 @@ TEST(RealFrontEnd, ADueReminderComesUpAsTheOverlayAndTakesInputOnceThePageIsRead
     std::this_thread::sleep_for(1500ms);
     screenshot("real-1-overlay");
 
+    // The global shortcut while the overlay is up leaves it as it is: mapped, over the work area,
+    // focused.
+    const Rect before = x.geometry(overlay);
+    EXPECT_EQ(std::system("xdotool key ctrl+shift+space"), 0);
+    for (int i = 0; i < 8; ++i) {
+        std::this_thread::sleep_for(250ms);
+        const Rect now = x.geometry(overlay);
+        ASSERT_TRUE(x.is_viewable(overlay)) << "the overlay went away after the shortcut";
+        EXPECT_TRUE(now.x == before.x && now.y == before.y && now.width == before.width && now.height == before.height)
+            << "the overlay changed to " << now.width << "x" << now.height << " at " << now.x << "," << now.y;
+        if (i == 1) screenshot("real-2-overlay-after-shortcut");
+    }
+    EXPECT_EQ(x.active_window(), std::optional<Window>(overlay)) << "the overlay lost the focus to the shortcut";
+
     EXPECT_EQ(app.terminate(20s, SIGTERM), std::optional<int>(0));
 }
 
@@ -217,7 +233,7 @@ TEST(RealFrontEnd, TheTrayOverTheBusTogglesTheWindowPausesRemindersAndQuits) {
     EXPECT_TRUE(eventually(5s, [&] { return x.is_viewable(window); })) << "Activate did not show the window";
     EXPECT_TRUE(eventually(3s, [&] { return x.active_window() == window; })) << "the shown window is not focused";
     std::this_thread::sleep_for(1s);
-    screenshot("real-2-shown-from-tray");
+    screenshot("real-3-shown-from-tray");
     tray.activate();
     EXPECT_TRUE(eventually(5s, [&] { return !x.is_viewable(window); })) << "Activate did not hide the window";
 
