@@ -130,8 +130,6 @@ describe('settings screen in the browser', () => {
     await page.keyboard.press('Enter');
     await accountabilityOn.and(page.locator('.settings-choice-btn-active')).waitFor();
 
-    await tabTo(page, group('Content transparency').getByRole('button', { name: 'Subtle' }));
-    await page.keyboard.press('Enter');
     await tabTo(page, group('Content transparency').getByRole('button', { name: 'Clear' }));
     await page.keyboard.press('Enter');
     await tabTo(page, group('Veil transparency').getByRole('button', { name: 'None' }));
