@@ -129,4 +129,18 @@ describe('toolbar and due editor in the browser', () => {
       await page.close();
     },
   );
+
+  it('with reduced motion the due editor is there at once, without a fade', async () => {
+    const { page, watch } = await openPage('dark');
+    await page.emulateMedia({ reducedMotion: 'reduce' });
+    await page.getByRole('button', { name: 'Active' }).click();
+    await page.getByRole('button', { name: 'Edit Renew the passport' }).click();
+    await page.getByRole('button', { name: 'Change due' }).click();
+    const opacity = await page
+      .locator('.due-editor-modal')
+      .evaluate((el) => new Promise<string>((resolve) => requestAnimationFrame(() => resolve(getComputedStyle(el).opacity))));
+    expect(opacity).toBe('1');
+    expect(watch.consoleErrors).toEqual([]);
+    await page.close();
+  });
 });
