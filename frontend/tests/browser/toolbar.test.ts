@@ -58,10 +58,11 @@ afterAll(async () => {
   await server?.close();
 });
 
-async function openPage(scheme: 'dark' | 'light') {
+async function openPage(scheme: 'dark' | 'light', reducedMotion: 'reduce' | 'no-preference' = 'no-preference') {
   sessions[scheme] ??= await launchChromium(scheme);
   const page = await sessions[scheme]!.context.newPage();
   await page.setViewportSize({ width: 980, height: 640 });
+  await page.emulateMedia({ reducedMotion });
   const watch = watchPage(page);
   await addFakeBridge(page, ANSWERS);
   await page.goto(`${server.url}/`);
@@ -131,8 +132,7 @@ describe('toolbar and due editor in the browser', () => {
   );
 
   it('with reduced motion the due editor is there at once, without a fade', async () => {
-    const { page, watch } = await openPage('dark');
-    await page.emulateMedia({ reducedMotion: 'reduce' });
+    const { page, watch } = await openPage('dark', 'reduce');
     await page.getByRole('button', { name: 'Active' }).click();
     await page.getByRole('button', { name: 'Edit Renew the passport' }).click();
     await page.getByRole('button', { name: 'Change due' }).click();
