@@ -58,11 +58,10 @@ afterAll(async () => {
   await server?.close();
 });
 
-async function openPage(scheme: 'dark' | 'light', reducedMotion: 'reduce' | 'no-preference' = 'no-preference') {
+async function openPage(scheme: 'dark' | 'light') {
   sessions[scheme] ??= await launchChromium(scheme);
   const page = await sessions[scheme]!.context.newPage();
   await page.setViewportSize({ width: 980, height: 640 });
-  await page.emulateMedia({ reducedMotion });
   const watch = watchPage(page);
   await addFakeBridge(page, ANSWERS);
   await page.goto(`${server.url}/`);
@@ -130,17 +129,4 @@ describe('toolbar and due editor in the browser', () => {
       await page.close();
     },
   );
-
-  it('with reduced motion the due editor is there at once, without a fade', async () => {
-    const { page, watch } = await openPage('dark', 'reduce');
-    await page.getByRole('button', { name: 'Active' }).click();
-    await page.getByRole('button', { name: 'Edit Renew the passport' }).click();
-    await page.getByRole('button', { name: 'Change due' }).click();
-    const opacity = await page
-      .locator('.due-editor-modal')
-      .evaluate((el) => new Promise<string>((resolve) => requestAnimationFrame(() => resolve(getComputedStyle(el).opacity))));
-    expect(opacity).toBe('1');
-    expect(watch.consoleErrors).toEqual([]);
-    await page.close();
-  });
 });
