@@ -9,6 +9,7 @@ import argparse
 import datetime
 import json
 import os
+import select
 import shutil
 import signal
 import statistics
@@ -124,7 +125,8 @@ class Program:
         if probe:
             os.close(out_write)
             os.close(in_read)
-            self.probe_out = os.fdopen(out_read, "r")
+            self.probe_out = out_read
+            self.probe_buffer = b""
             self.probe_in = os.fdopen(in_write, "w")
         self.ready_ns = None
 
@@ -143,12 +145,22 @@ class Program:
                 return int(line.split()[1])
         raise RuntimeError("the program did not report ready; see " + self.log_path)
 
-    def probe_line(self, want):
-        while True:
-            line = self.probe_out.readline()
-            if not line:
+    def next_probe_line(self, timeout):
+        deadline = time.monotonic() + timeout
+        while b"\n" not in self.probe_buffer:
+            left = deadline - time.monotonic()
+            if left <= 0 or not select.select([self.probe_out], [], [], left)[0]:
+                raise TimeoutError(f"no answer from the program within {timeout} s; see {self.log_path}")
+            chunk = os.read(self.probe_out, 1 << 20)
+            if not chunk:
                 raise RuntimeError("the probe closed its output; see " + self.log_path)
-            line = line.rstrip("\n")
+            self.probe_buffer += chunk
+        line, self.probe_buffer = self.probe_buffer.split(b"\n", 1)
+        return line.decode()
+
+    def probe_line(self, want, timeout=60):
+        while True:
+            line = self.next_probe_line(timeout)
             if line.startswith("frontend_ready "):
                 self.ready_ns = int(line.split()[1])
                 if want == "frontend_ready":
@@ -157,9 +169,9 @@ class Program:
             if want == "result" and (line.startswith("result ") or line.startswith("error ")):
                 return line
 
-    def wait_frontend_ready(self):
+    def wait_frontend_ready(self, timeout=30):
         if self.ready_ns is None:
-            self.probe_line("frontend_ready")
+            self.probe_line("frontend_ready", timeout)
         return self.ready_ns
 
     def page(self, body):
@@ -182,12 +194,13 @@ class Program:
             except subprocess.TimeoutExpired:
                 self.process.kill()
                 self.process.wait()
-        for stream in (self.probe_in, self.probe_out):
-            try:
-                if stream:
-                    stream.close()
-            except OSError:
-                pass
+        try:
+            if self.probe_in:
+                self.probe_in.close()
+        except OSError:
+            pass
+        if self.probe_out is not None:
+            os.close(self.probe_out)
         self.log_file.close()
         shutil.rmtree(self.home, ignore_errors=True)
 
@@ -468,9 +481,12 @@ def main():
         log(f"  reference: {[round(t) for t in ref_all]}")
         app_start = None
         if have_app:
-            app_start, app_all = start_to_ready(lambda: Program(app, home, probe=options.probe), start_n,
-                                                lambda p: p.wait_frontend_ready())
-            log(f"  application: {[round(t) for t in app_all]}")
+            try:
+                app_start, app_all = start_to_ready(lambda: Program(app, home, probe=options.probe), start_n,
+                                                    lambda p: p.wait_frontend_ready())
+                log(f"  application: {[round(t) for t in app_all]}")
+            except TimeoutError as error:
+                log(f"  application: the page never called frontend_ready ({error})")
         rows.append(("start to frontend_ready (reference: load finished), median", fmt(app_start, "ms", 0),
                      fmt(ref_start, "ms", 0), "<= 1.5x reference",
                      fmt(app_start / ref_start if app_start else None, "x", 2),
@@ -484,7 +500,11 @@ def main():
     try:
         if interactive:
             program = Program(app, home, probe=options.probe)
-            program.wait_frontend_ready()
+            try:
+                program.wait_frontend_ready()
+            except TimeoutError:
+                log("the page never called frontend_ready: the watcher idles, so no overlay can come")
+                only.discard("due")
             time.sleep(2)
             watch = WindowWatch(options.watch)
         if "list" in only:
