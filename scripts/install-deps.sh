@@ -17,8 +17,16 @@ packages=(
   libsecret-1-dev libglib2.0-dev gnome-keyring dbus dbus-daemon
   # the embedded page: compressed at build time, its script hashes and style nonces
   libbrotli-dev libsodium-dev
+  # application context and add-ons: icon decoding at build time, the updater's signer for its tests
+  libpng-dev minisign
   # the web front end's browser tests
   chromium
+  # the desktop application: GTK 3, WebKitGTK 4.1, X11
+  libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev libx11-dev libxext-dev
+  # its virtual display and the end-to-end test's X tools
+  xvfb openbox xdotool x11-utils imagemagick
+  # the tray icon, global key grabs and the clipboard
+  libkeybinder-3.0-dev libdbusmenu-glib-dev
 )
 # Node.js may come from elsewhere than Debian (with its own npm); Debian's are only a fallback.
 if ! command -v npm >/dev/null; then packages+=(nodejs npm); fi

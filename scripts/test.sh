@@ -28,6 +28,7 @@ else
 fi
 
 # The tests run in a private D-Bus session with a keyring daemon of their own, so no test
-# ever touches the user's real keyring.
+# ever touches the user's real keyring. The GTK service tests (tray, key grabs, clipboard)
+# start a private Xvfb and bus of their own in each test process.
 dbus-run-session -- scripts/run-tests-in-session.sh "$build"
 

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <memory>
 
+#include "shell/commands/message_limit.hpp"
+
 namespace quillomore::bridge {
 namespace {
 
@@ -15,26 +17,23 @@ shell::CommandAnswer error_line(std::string text) { return shell::CommandAnswer{
 }  // namespace
 
 std::string compact(const json::OrderedJson& value) {
-    return value.dump(-1, ' ', false, json::OrderedJson::error_handler_t::replace);
+    return json::with_shortest_exponents(value.dump(-1, ' ', false, json::OrderedJson::error_handler_t::replace));
 }
 
-BridgeSession::BridgeSession(shell::AppHandle app, headless::HeadlessPlatform& platform,
-                             const shell::CommandRouter& router)
-    : app_(app), platform_(platform), router_(router) {
-    add_line_kind("cmd", [this](const json::WireJson& name, const json::WireJson& line, const shell::CommandReply& reply) {
-        if (!name.is_string()) {
-            reply(error_line("`cmd` must be a string, found " + json::describe_unexpected(name)));
-            return;
-        }
-        static const json::WireJson kNoArgs = json::WireJson::object();
-        const json::WireJson* args = json::find_member(line, "args");
-        router_.dispatch(name.get_ref<const std::string&>(), args ? *args : kNoArgs, reply);
+BridgeSession::BridgeSession(headless::HeadlessPlatform& platform, const shell::BridgeMessageHandler& bridge)
+    : platform_(platform), bridge_(bridge) {
+    // The driver stands in for the application's own page in window "main".
+    add_line_kind("cmd", [this](const json::WireJson&, const json::WireJson& line, const shell::CommandReply& reply) {
+        static const shell::CallOrigin kPage{std::string(shell::kMainWindowLabel), true,
+                                             std::string(shell::kPageOrigin) + "/index.html"};
+        bridge_.handle(line, kPage, reply);
     });
 }
 
 void BridgeSession::add_line_kind(std::string key, LineHandler handler) { kinds_[std::move(key)] = std::move(handler); }
 
 shell::CommandAnswer BridgeSession::answer_line(std::string_view text) {
+    if (auto refused = shell::commands::refuse_oversized_message(text.size())) return error_line(std::move(*refused));
     Result<json::WireJson> parsed = json::parse_strict(text);
     if (!parsed) return error_line("line is not JSON: " + parsed.error());
     const json::WireJson& line = *parsed;
@@ -45,7 +44,7 @@ shell::CommandAnswer BridgeSession::answer_line(std::string_view text) {
     for (const auto& [key, member] : line.items()) {
         auto it = kinds_.find(key);
         if (it == kinds_.end()) continue;
-        if (handler != nullptr) return error_line("line must hold only one of its kinds, found a second: `" + key + "`");
+        if (handler != nullptr) return error_line("line must hold only one of its kinds, found a second: `" + json::short_prefix(key) + "`");
         handler = &it->second;
         value = &member;
     }

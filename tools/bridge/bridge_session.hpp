@@ -14,6 +14,7 @@
 #include "core/common/strict_json.hpp"
 #include "platform/headless/headless_platform.hpp"
 #include "shell/app_handle.hpp"
+#include "shell/bridge/bridge_message_handler.hpp"
 #include "shell/commands/command_router.hpp"
 
 namespace quillomore::bridge {
@@ -25,7 +26,8 @@ public:
     using LineHandler = std::function<void(const json::WireJson& value, const json::WireJson& line,
                                            const shell::CommandReply& reply)>;
 
-    BridgeSession(shell::AppHandle app, headless::HeadlessPlatform& platform, const shell::CommandRouter& router);
+    // Command lines go to `bridge` as calls of the application's page.
+    BridgeSession(headless::HeadlessPlatform& platform, const shell::BridgeMessageHandler& bridge);
 
     void add_line_kind(std::string key, LineHandler handler);
 
@@ -38,9 +40,8 @@ public:
 private:
     shell::CommandAnswer answer_line(std::string_view line);
 
-    shell::AppHandle app_;
     headless::HeadlessPlatform& platform_;
-    const shell::CommandRouter& router_;
+    const shell::BridgeMessageHandler& bridge_;
     std::map<std::string, LineHandler, std::less<>> kinds_;
 };
 

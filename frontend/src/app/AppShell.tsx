@@ -1,4 +1,4 @@
-import { useState } from 'react';
+import { useCallback, useEffect, useState } from 'react';
 import type { TaskListPanel } from '../types';
 import { useAutoUpdate } from '../hooks/useAutoUpdate';
 import { useBackendSync } from '../hooks/useBackendSync';
@@ -21,22 +21,36 @@ import { DueEditorModal } from '../screens/toolbar/DueEditorModal';
 import { Toast } from '../screens/toolbar/Toast';
 import { TopToolbar } from '../screens/toolbar/TopToolbar';
 import { AmbientScreen } from './AmbientScreen';
+import { countCompletedToday } from './completedToday';
 import { ReminderLinks } from './ReminderLinks';
+import { useAppliedTransparency } from './useAppliedTransparency';
+import { useFlyout } from './useFlyout';
+import { useSidebarTuck } from './useSidebarTuck';
 
 /** The page root: owns the shared state and picks the overlay or the ambient screen. */
 export function AppShell() {
   const nowMs = useClock();
   useTheme();
   const tasks = useTasks(nowMs);
-  const settings = useSettingsState();
-  const transparency = useTransparency();
   const quietHours = useQuietHours();
+  const settings = useSettingsState({ nowMs, beforeCloseSettings: quietHours.discardQuietHoursChanges });
+  const transparency = useTransparency();
   const captureFlow = useCaptureFlow();
   const aiParse = useAiParse();
   const aiConfig = useAiConfig();
   const edit = useTaskEdit();
   const [taskListPanel, setTaskListPanel] = useState<TaskListPanel>(null);
   const [toast, setToast] = useState<string | null>(null);
+  const tuck = useSidebarTuck(taskListPanel);
+  const fly = useFlyout();
+  useAppliedTransparency(transparency.contentTransparency, transparency.veilTransparency);
+
+  const { parsing } = aiParse;
+  const { openSettingsScreen } = settings;
+  // Settings may not open over a running AI parse; every opener goes through this.
+  const openSettingsGuarded = useCallback(() => {
+    if (!parsing) openSettingsScreen();
+  }, [parsing, openSettingsScreen]);
 
   useBackendSync({
     refreshTasks: tasks.refreshTasks,
@@ -49,9 +63,7 @@ export function AppShell() {
     setOpenAtLogin: settings.setOpenAtLogin,
     setNotificationSnoozeUntilIso: settings.setNotificationSnoozeUntilIso,
     setShortcutConflict: settings.setShortcutConflict,
-    openSettingsScreen: () => {
-      if (!aiParse.parsing) settings.openSettingsScreen();
-    },
+    openSettingsScreen: openSettingsGuarded,
     setPrimaryScreen: settings.setPrimaryScreen,
     primaryScreenRef: settings.primaryScreenRef,
     closeSettingsScreen: settings.closeSettingsScreen,
@@ -61,8 +73,9 @@ export function AppShell() {
     setQuietHoursActiveEndRaw: quietHours.setQuietHoursActiveEndRaw,
     setQuietHoursActiveIndicesRaw: quietHours.setQuietHoursActiveIndicesRaw,
     setRuleStatiRaw: quietHours.setRuleStatiRaw,
-    setContentTransparency: transparency.setContentTransparency,
-    setVeilTransparency: transparency.setVeilTransparency,
+    // Loaded values are shown, not saved back.
+    setContentTransparency: transparency.applyStoredContentTransparency,
+    setVeilTransparency: transparency.applyStoredVeilTransparency,
     resetCaptureFlow: captureFlow.resetCaptureFlow,
     setAiConfigRaw: aiConfig.setAiConfigRaw,
     toggleAiEnabled: aiParse.toggleAiEnabled,
@@ -70,10 +83,15 @@ export function AppShell() {
   useClipboardKeys();
   useAutoUpdate();
 
+  // The window opens for typing: the title field has the focus from the start.
+  const { quickInputRef } = captureFlow;
+  useEffect(() => {
+    quickInputRef.current?.focus();
+  }, [quickInputRef]);
+
   if (tasks.strictItem && !quietHours.quietHoursActive) {
     return (
       <StrictOverlayScreen
-        key={tasks.strictPanelKey}
         nowMs={nowMs}
         strictItem={tasks.strictItem}
         strictPanelKey={tasks.strictPanelKey}
@@ -94,15 +112,14 @@ export function AppShell() {
       centre={
         <>
           <TopToolbar
-            nowMs={nowMs}
             primaryScreen={settings.primaryScreen}
-            notificationSnoozeUntilIso={settings.notificationSnoozeUntilIso}
-            clearNotificationSnoozeFromUi={() => settings.setNotificationSnoozeUntilIso(null)}
-            openSettingsScreen={settings.openSettingsScreen}
-            closeSettingsScreen={settings.closeSettingsScreen}
-            sidebarExpanded={taskListPanel !== null}
-            toggleSidebar={() => setTaskListPanel(taskListPanel ? null : 'active')}
-            parsing={aiParse.parsing}
+            currentShortcut={settings.currentShortcut}
+            notificationSnoozeStatus={settings.notificationSnoozeStatus}
+            quietHoursStatus={quietHours.quietHoursStatus}
+            showSnoozeClearedNotice={settings.showSnoozeClearedNotice}
+            clearNotificationSnoozeFromUi={() => void settings.clearNotificationSnoozeFromUi()}
+            openSettingsScreen={openSettingsGuarded}
+            parsing={parsing}
           />
           {onCapture ? (
             <>
@@ -112,14 +129,14 @@ export function AppShell() {
                 aiParse={aiParse}
                 handleSubmit={tasks.handleSubmit}
                 minimizeWhenIdleQuiet={tasks.minimizeWhenIdleQuiet}
-                scheduleSidebarTuck={() => {}}
-                clearFlyoutLater={() => {}}
+                scheduleSidebarTuck={tuck.scheduleSidebarTuck}
+                clearFlyoutLater={fly.clearFlyoutLater}
               />
               <ReminderLinks
                 taskListPanel={taskListPanel}
                 setTaskListPanel={setTaskListPanel}
-                completedTodayCount={0}
-                parsing={aiParse.parsing}
+                completedTodayCount={countCompletedToday(tasks.tasks, nowMs)}
+                parsing={parsing}
               />
             </>
           ) : (
@@ -132,7 +149,7 @@ export function AppShell() {
           )}
         </>
       }
-      toast={onCapture ? <Toast message={toast} onDismiss={() => setToast(null)} /> : null}
+      toast={onCapture ? <Toast visible={toast !== null} message={toast ?? ''} onDismiss={() => setToast(null)} /> : null}
       sidebar={
         onCapture ? (
           <PersistenceSidebar
@@ -141,9 +158,9 @@ export function AppShell() {
             edit={edit}
             taskListPanel={taskListPanel}
             setTaskListPanel={setTaskListPanel}
-            expanded={taskListPanel !== null}
-            flyout={null}
-            flyoutPhase="source"
+            expanded={tuck.sidebarExpanded}
+            flyout={fly.flyout}
+            flyoutPhase={fly.flyoutPhase}
           />
         ) : null
       }

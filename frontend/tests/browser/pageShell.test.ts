@@ -5,12 +5,14 @@ import { describe, expect, it } from 'vitest';
 
 const dist = fileURLToPath(new URL('../../dist', import.meta.url));
 
+// Sorted by extension first: the content hashes in the names must not decide the order.
 async function filesUnder(dir: string): Promise<string[]> {
   const entries = await readdir(dir, { withFileTypes: true, recursive: true });
+  const rank = (path: string) => ['.css', '.js', '.html'].findIndex((ext) => path.endsWith(ext));
   return entries
     .filter((e) => e.isFile())
     .map((e) => relative(dist, join(e.parentPath, e.name)))
-    .sort();
+    .sort((a, b) => rank(a) - rank(b) || a.localeCompare(b));
 }
 
 describe('the build output', () => {

@@ -47,7 +47,7 @@ describe('the built page', () => {
   it('inside a fake desktop runtime renders without console errors', async () => {
     const page = await browser.context.newPage();
     const watch = watchPage(page);
-    await addFakeBridge(page, { list_tasks: { ok: [] } });
+    await addFakeBridge(page, { list_tasks: { ok: [] }, 'plugin:updater|check': { ok: null } });
     await page.goto(`${server.url}/`);
     await page.getByRole('main', { name: 'Quillomore' }).waitFor();
 

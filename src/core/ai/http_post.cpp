@@ -9,6 +9,8 @@
 #include <mutex>
 #include <string_view>
 
+#include "quillomore/version.hpp"
+
 namespace quillomore::ai {
 namespace {
 
@@ -165,7 +167,7 @@ HttpOutcome http_post(const HttpRequest& request) {
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
     if (request.bypass_proxy) curl_easy_setopt(h, CURLOPT_PROXY, "");
-    curl_easy_setopt(h, CURLOPT_USERAGENT, "Quillomore/1.1.2");
+    curl_easy_setopt(h, CURLOPT_USERAGENT, kAppUserAgent.data());
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
     curl_easy_setopt(h, CURLOPT_POST, 1L);
     curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.body.data());

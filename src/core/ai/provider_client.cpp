@@ -2,6 +2,7 @@
 
 #include "core/ai/endpoint_policy.hpp"
 #include "core/ai/provider_error.hpp"
+#include "core/common/strict_json.hpp"
 #include "core/common/unicode_text.hpp"
 
 namespace quillomore::ai {
@@ -165,8 +166,10 @@ Result<std::string, AiFailure> chat_completions_content(const std::string& url, 
         auto read = read_response_body(response);
         std::string detail = read ? std::move(read).value() : std::string();
         try {
-            const nlohmann::json doc = nlohmann::json::parse(detail);
-            if (auto message = error_message_of(doc)) detail = std::move(*message);
+            if (json::check_nesting_depth(detail)) {
+                const nlohmann::json doc = nlohmann::json::parse(detail);
+                if (auto message = error_message_of(doc)) detail = std::move(*message);
+            }
         } catch (const nlohmann::json::exception&) {
             // Not JSON: the raw body is the detail.
         }
@@ -178,6 +181,7 @@ Result<std::string, AiFailure> chat_completions_content(const std::string& url, 
     const std::string& text_body = *read;
     if (text::trim(text_body).empty()) return err(plain("AI provider returned an empty response — try again"));
     nlohmann::json doc;
+    if (!json::check_nesting_depth(text_body)) return err(plain("AI provider returned a non-JSON response"));
     try {
         doc = nlohmann::json::parse(text_body);
     } catch (const nlohmann::json::exception&) {

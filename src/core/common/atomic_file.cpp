@@ -28,6 +28,19 @@ std::string temp_name_for(const std::filesystem::path& target) {
 
 }  // namespace
 
+bool is_temporary_name_for(std::string_view name, std::string_view target_name) {
+    constexpr std::size_t kHexDigits = 16;
+    constexpr std::string_view kSuffix = ".tmp";
+    if (name.size() != 1 + target_name.size() + 1 + kHexDigits + kSuffix.size()) return false;
+    if (name[0] != '.' || name.substr(1, target_name.size()) != target_name) return false;
+    std::string_view rest = name.substr(1 + target_name.size());
+    if (rest[0] != '.' || !rest.ends_with(kSuffix)) return false;
+    for (char c : rest.substr(1, kHexDigits)) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    }
+    return true;
+}
+
 void set_write_fault_hook_for_tests(WriteFaultHook hook) { g_fault_hook = hook; }
 
 Status replace_file_atomically(const std::filesystem::path& target, std::string_view bytes, mode_t mode) {

@@ -16,6 +16,10 @@ namespace quillomore {
 // On failure the error is the system's text (strerror) and the target is unchanged.
 Status replace_file_atomically(const std::filesystem::path& target, std::string_view bytes, mode_t mode);
 
+// Whether `name` is the name of a temporary file this module makes for a target called
+// `target_name`: "." + target_name + "." + 16 hex digits + ".tmp".
+bool is_temporary_name_for(std::string_view name, std::string_view target_name);
+
 // Test seam: when set, called before each write(2) of the temporary file with the number of
 // bytes written so far; answering false makes that write fail as if the disk were full.
 using WriteFaultHook = bool (*)(std::size_t written_so_far);

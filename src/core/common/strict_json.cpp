@@ -7,7 +7,48 @@
 namespace quillomore::json {
 namespace {
 
-std::string quote_like_debug(std::string_view s) {
+}  // namespace
+
+std::string with_shortest_exponents(std::string text) {
+    std::string out;
+    out.reserve(text.size());
+    bool in_string = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        out += c;
+        if (in_string) {
+            if (c == '\\' && i + 1 < text.size()) {
+                out += text[++i];
+            } else if (c == '"') {
+                in_string = false;
+            }
+            continue;
+        }
+        if (c == '"') {
+            in_string = true;
+            continue;
+        }
+        // Outside strings an 'e' after a digit can only be a number's exponent.
+        if ((c != 'e' && c != 'E') || i == 0 || text[i - 1] < '0' || text[i - 1] > '9') continue;
+        std::size_t j = i + 1;
+        if (j < text.size() && (text[j] == '+' || text[j] == '-')) {
+            if (text[j] == '-') out += '-';
+            ++j;
+        }
+        while (j + 1 < text.size() && text[j] == '0' && text[j + 1] >= '0' && text[j + 1] <= '9') ++j;
+        i = j - 1;
+    }
+    return out;
+}
+
+std::string short_prefix(std::string_view text) {
+    if (text.size() <= kQuotedPrefixBytes) return std::string(text);
+    std::size_t cut = kQuotedPrefixBytes;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return std::string(text.substr(0, cut)) + "...";
+}
+
+std::string debug_quoted(std::string_view s) {
     std::string out = "\"";
     for (unsigned char c : s) {
         switch (c) {
@@ -30,6 +71,8 @@ std::string quote_like_debug(std::string_view s) {
     return out;
 }
 
+namespace {
+
 // Shortest form that reads back as the same double, always with a decimal point or an
 // exponent, as a strict reader prints a float it did not expect.
 std::string format_float(double v) {
@@ -38,21 +81,51 @@ std::string format_float(double v) {
     char buf[64];
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
     std::string s(buf, end);
-    if (auto e = s.find('e'); e != std::string::npos) {
-        if (s[e + 1] == '+') s.erase(e + 1, 1);
-        return s;
-    }
+    if (s.find('e') != std::string::npos) return with_shortest_exponents(std::move(s));
     if (s.find('.') == std::string::npos) s += ".0";
     return s;
 }
 
 }  // namespace
 
+Status check_nesting_depth(std::string_view text) {
+    std::size_t depth = 0;
+    bool in_string = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (in_string) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                in_string = false;
+            }
+            continue;
+        }
+        switch (c) {
+            case '"': in_string = true; break;
+            case '[':
+            case '{':
+                if (++depth > kMaxNestingDepth) {
+                    return err("nesting deeper than " + std::to_string(kMaxNestingDepth) + " levels at byte " +
+                               std::to_string(i + 1));
+                }
+                break;
+            case ']':
+            case '}':
+                if (depth > 0) --depth;
+                break;
+            default: break;
+        }
+    }
+    return {};
+}
+
 Result<WireJson, std::string> parse_strict(std::string_view text) {
     // The parser would skip a leading byte order mark, but it is no JSON white space.
     if (text.starts_with("\xEF\xBB\xBF")) {
         return err("syntax error while parsing value - a byte order mark is not allowed; last read: '<U+FEFF>'");
     }
+    if (Status depth = check_nesting_depth(text); !depth) return err(std::move(depth).error());
     try {
         return WireJson::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/true,
                                /*ignore_comments=*/false);
@@ -61,6 +134,13 @@ Result<WireJson, std::string> parse_strict(std::string_view text) {
         // Drop the library's "[json.exception.parse_error.101] " prefix.
         if (auto close = what.find("] "); what.rfind("[json.exception.", 0) == 0 && close != std::string::npos) {
             what.erase(0, close + 2);
+        }
+        // The library quotes the whole token it stopped at, which may be most of the input.
+        constexpr std::string_view kLastRead = "; last read: '";
+        if (auto at = what.find(kLastRead); at != std::string::npos && what.ends_with('\'')) {
+            const std::size_t start = at + kLastRead.size();
+            std::string token = what.substr(start, what.size() - start - 1);
+            what.replace(start, std::string::npos, short_prefix(token) + "'");
         }
         return err(std::move(what));
     }
@@ -105,7 +185,7 @@ std::string describe_unexpected(const WireJson& value) {
         case nlohmann::json::value_t::number_unsigned:
             return "integer `" + std::to_string(value.get<std::uint64_t>()) + "`";
         case nlohmann::json::value_t::number_float: return "floating point `" + format_float(value.get<double>()) + "`";
-        case nlohmann::json::value_t::string: return "string " + quote_like_debug(value.get_ref<const std::string&>());
+        case nlohmann::json::value_t::string: return "string " + debug_quoted(short_prefix(value.get_ref<const std::string&>()));
         case nlohmann::json::value_t::array: return "sequence";
         case nlohmann::json::value_t::object: return "map";
         default: return "value";
@@ -121,7 +201,7 @@ std::string missing_field(std::string_view field) { return "missing field `" + s
 std::string duplicate_field(std::string_view field) { return "duplicate field `" + std::string(field) + "`"; }
 
 std::string unknown_variant(std::string_view got, std::span<const std::string_view> variants) {
-    std::string out = "unknown variant `" + std::string(got) + "`, expected ";
+    std::string out = "unknown variant `" + short_prefix(got) + "`, expected ";
     if (variants.empty()) return out + "nothing";
     if (variants.size() == 1) return out + "`" + std::string(variants[0]) + "`";
     if (variants.size() == 2) {

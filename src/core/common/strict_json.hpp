@@ -10,6 +10,12 @@
 // "unknown variant `note`, expected `Reminder` or `Note`".
 
 #include <cstdint>
+#include <deque>
+#include <functional>
+#include <initializer_list>
+#include <iterator>
+#include <memory>
+#include <stdexcept>
 #include <optional>
 #include <span>
 #include <string>
@@ -25,31 +31,108 @@ namespace quillomore::json {
 // An insertion-ordered object map that never merges members: parsing appends every member,
 // so a key given twice stays visible. Only `find` (first match) and iteration are meant for
 // reading; building output uses nlohmann::ordered_json instead.
+//
+// Members live in a deque: growing it never relocates the members already stored. A vector
+// would copy them (a pair with a const key has no non-throwing move), and a copy of a nested
+// value recurses once per level of it.
 template <class Key, class T, class IgnoredLess = std::less<Key>,
           class Allocator = std::allocator<std::pair<const Key, T>>>
-struct DuplicateKeepingMap : nlohmann::ordered_map<Key, T, IgnoredLess, Allocator> {
-    using Base = nlohmann::ordered_map<Key, T, IgnoredLess, Allocator>;
-    using Base::Base;
-    using typename Base::key_type;
+struct DuplicateKeepingMap : std::deque<std::pair<const Key, T>, Allocator> {
+    using Container = std::deque<std::pair<const Key, T>, Allocator>;
+    using key_type = Key;
+    using mapped_type = T;
+    using key_compare = std::equal_to<>;
+    using typename Container::const_iterator;
+    using typename Container::iterator;
+    using typename Container::size_type;
+    using typename Container::value_type;
 
-    T& operator[](const key_type& key) {
-        this->emplace_back(key, T{});
-        return this->back().second;
+    DuplicateKeepingMap() = default;
+    explicit DuplicateKeepingMap(const Allocator& alloc) : Container(alloc) {}
+    template <class It>
+    DuplicateKeepingMap(It first, It last, const Allocator& alloc = Allocator()) : Container(first, last, alloc) {}
+    DuplicateKeepingMap(std::initializer_list<value_type> init, const Allocator& alloc = Allocator())
+        : Container(init, alloc) {}
+
+    template <class KeyType>
+    std::pair<iterator, bool> emplace(KeyType&& key, T&& value) {
+        this->emplace_back(std::forward<KeyType>(key), std::move(value));
+        return {std::prev(this->end()), true};
     }
+
+    T& operator[](const key_type& key) { return emplace(key, T{}).first->second; }
     template <class KeyType>
     T& operator[](KeyType&& key) {
-        this->emplace_back(key_type(std::forward<KeyType>(key)), T{});
-        return this->back().second;
+        return emplace(key_type(std::forward<KeyType>(key)), T{}).first->second;
     }
-    using Base::operator[];
+    template <class KeyType>
+    const T& operator[](KeyType&& key) const {
+        return at(std::forward<KeyType>(key));
+    }
+
+    // Members behind the erased ones move up in place (a const key rules out assignment).
+    iterator erase(iterator first, iterator last) {
+        if (first == last) return first;
+        const auto offset = std::distance(this->begin(), first);
+        const auto removed = std::distance(first, last);
+        for (auto it = first; std::next(it, removed) != this->end(); ++it) {
+            std::destroy_at(std::addressof(*it));
+            std::construct_at(std::addressof(*it), std::move(*std::next(it, removed)));
+        }
+        for (auto i = removed; i > 0; --i) this->pop_back();
+        return std::next(this->begin(), offset);
+    }
+    iterator erase(iterator pos) { return erase(pos, std::next(pos)); }
+
+    template <class KeyType>
+    iterator find(const KeyType& key) {
+        for (auto it = this->begin(); it != this->end(); ++it) {
+            if (it->first == key) return it;
+        }
+        return this->end();
+    }
+    template <class KeyType>
+    const_iterator find(const KeyType& key) const {
+        for (auto it = this->begin(); it != this->end(); ++it) {
+            if (it->first == key) return it;
+        }
+        return this->end();
+    }
+    template <class KeyType>
+    size_type count(const KeyType& key) const {
+        size_type n = 0;
+        for (const auto& member : *this) n += member.first == key ? 1 : 0;
+        return n;
+    }
+    template <class KeyType>
+    T& at(const KeyType& key) {
+        auto it = find(key);
+        if (it == this->end()) throw std::out_of_range("key not found");
+        return it->second;
+    }
+    template <class KeyType>
+    const T& at(const KeyType& key) const {
+        auto it = find(key);
+        if (it == this->end()) throw std::out_of_range("key not found");
+        return it->second;
+    }
 };
 
 using WireJson = nlohmann::basic_json<DuplicateKeepingMap>;
 using OrderedJson = nlohmann::ordered_json;
 
+// Deeper than this many arrays and objects inside one another is refused: no real document
+// comes close, and every reader of the tree walks it recursively.
+inline constexpr std::size_t kMaxNestingDepth = 256;
+
 // One JSON value with optional surrounding white space; anything else after it, invalid
-// UTF-8 or a syntax error is refused with a short description.
+// UTF-8, a syntax error or nesting beyond kMaxNestingDepth is refused with a short
+// description.
 Result<WireJson, std::string> parse_strict(std::string_view text);
+
+// Whether the arrays and objects of this text nest at most kMaxNestingDepth deep (strings
+// are skipped; nothing else is checked). For readers that parse with another tree type.
+Status check_nesting_depth(std::string_view text);
 
 // The same value as an output tree (a repeated key keeps its last value).
 OrderedJson to_ordered(const WireJson& value);
@@ -58,6 +141,20 @@ WireJson to_wire(const OrderedJson& value);
 // "string \"x\"", "integer `5`", "floating point `5.5`", "boolean `true`", "null",
 // "sequence", "map".
 std::string describe_unexpected(const WireJson& value);
+// JSON text as the library writes it, with every exponent in its shortest form: "1e-07"
+// becomes "1e-7" and "1e+16" "1e16". Strings are left alone. Every writer of numbers that
+// people or other programs read passes its text through this.
+std::string with_shortest_exponents(std::string text);
+
+// An error text quotes at most this many bytes of an offending value.
+inline constexpr std::size_t kQuotedPrefixBytes = 64;
+// `text` itself when it is that short, else its first bytes (never splitting a UTF-8
+// sequence) followed by "...".
+std::string short_prefix(std::string_view text);
+
+// The text in double quotes with quotes, backslashes and control characters escaped, as a
+// debug form shows a string: "a\"b\n".
+std::string debug_quoted(std::string_view text);
 std::string invalid_type(const WireJson& value, std::string_view expected);
 std::string missing_field(std::string_view field);
 std::string duplicate_field(std::string_view field);

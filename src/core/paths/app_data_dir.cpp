@@ -4,9 +4,13 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <string_view>
 #include <cstdlib>
 #include <system_error>
 #include <vector>
+
+#include "core/common/atomic_file.hpp"
+#include "core/common/log_line.hpp"
 
 namespace quillomore::paths {
 namespace fs = std::filesystem;
@@ -54,6 +58,22 @@ Result<fs::path, std::string> app_data_dir() {
         fs::rename(legacy_db, db, ignored);
     }
     return dir;
+}
+
+void remove_leftover_temporary_files(const fs::path& dir) {
+    static constexpr std::string_view kDataFiles[] = {"settings.json", "snooze_counts.json", "settings.json.bad",
+                                                      "snooze_counts.json.bad"};
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        bool ours = false;
+        for (std::string_view file : kDataFiles) ours = ours || is_temporary_name_for(name, file);
+        if (!ours || !it->is_regular_file(ec)) continue;
+        std::error_code removed;
+        if (!fs::remove(it->path(), removed) && removed) {
+            log_line("could not remove the leftover " + name + ": " + removed.message());
+        }
+    }
 }
 
 }  // namespace quillomore::paths

@@ -13,6 +13,11 @@ namespace quillomore::paths {
 // the data files; nothing caches the answer.
 Result<std::filesystem::path, std::string> app_data_dir();
 
+// Removes the temporary files that a process stopped mid-write left in the data folder
+// `dir` (only names of the pattern the data files' atomic writes use, for those files).
+// Start-up calls it once, before anything else writes there.
+void remove_leftover_temporary_files(const std::filesystem::path& dir);
+
 // The home folder: HOME when set and not empty, else the password database.
 Result<std::filesystem::path, std::string> home_dir();
 

@@ -4,14 +4,14 @@
 #include <cmath>
 #include <limits>
 
-#include "core/settings/shortcut_string.hpp"
+#include "core/shortcut/shortcut_text.hpp"
 
 namespace quillomore {
 
 SettingsNormalization normalize_settings(AppSettings& settings) {
     SettingsNormalization changed;
 
-    std::string shortcut = normalize_global_shortcut_string(settings.global_shortcut);
+    std::string shortcut = shortcut::normalize_global_shortcut_string(settings.global_shortcut);
     changed.shortcut_changed = shortcut != settings.global_shortcut;
     settings.global_shortcut = std::move(shortcut);
 

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/common/atomic_file.hpp"
+#include "core/common/unreadable_copy.hpp"
 #include "core/keychain/keychain.hpp"
 #include "core/paths/app_data_dir.hpp"
 #include "core/settings/settings_json.hpp"
@@ -56,6 +57,12 @@ Status write_settings(const AppSettings& settings) {
     if (!bytes) return err("Failed to serialize settings: " + bytes.error());
 
     const auto path = *dir / kFileName;
+    // A file that does not read gave the defaults; writing over it would lose the user's values.
+    if (auto old = read_whole_file(path); old && !parse_settings_document(*old)) {
+        if (Status kept = keep_unreadable_copy(path, *old); !kept) {
+            return err("Failed to persist settings: could not keep the unreadable file: " + kept.error());
+        }
+    }
     if (auto written = replace_file_atomically(path, *bytes, kFileMode); !written) {
         return err("Failed to persist settings: " + written.error());
     }

@@ -15,7 +15,7 @@ AppSettings read_settings();
 
 // Writes a normalised copy of `settings` (the caller's record is not changed) by atomic
 // replacement, so a failed write leaves the old file whole, and leaves the file with mode
-// 0600. Errors: the data folder's own text, "Failed to serialize settings: ...",
+// 0600. A file there that does not read is first kept as settings.json.bad. Errors: the data folder's own text, "Failed to serialize settings: ...",
 // "Failed to persist settings: ..." or "Failed to lock settings file permissions: ...".
 Status write_settings(const AppSettings& settings);
 

@@ -114,7 +114,7 @@ Result<std::string> serialize_settings_document(const AppSettings& s, bool inclu
     out["show_snooze_count"] = s.show_snooze_count;
     out["accountability_mode"] = s.accountability_mode;
     try {
-        return out.dump(2);
+        return json::with_shortest_exponents(out.dump(2));
     } catch (const nlohmann::json::exception& e) {
         return err(strip_library_prefix(e.what()));
     }

@@ -13,6 +13,7 @@
 
 #include "core/common/atomic_file.hpp"
 #include "core/common/local_time.hpp"
+#include "core/common/unreadable_copy.hpp"
 #include "core/common/strict_json.hpp"
 #include "core/paths/app_data_dir.hpp"
 
@@ -139,6 +140,11 @@ Status write_counts(const Entries& entries, const Clock& clock) {
     auto bytes = serialize(today_only);
     if (!bytes) return err(std::move(bytes).error());
     const fs::path file = *dir / kFileName;
+    if (auto old = read_whole_file(file); old && !parse_counts(*old)) {
+        if (Status kept = keep_unreadable_copy(file, *old); !kept) {
+            return err("Failed to persist snooze counts: could not keep the unreadable file: " + kept.error());
+        }
+    }
     if (Status written = replace_file_atomically(file, *bytes, mode_for(file)); !written) {
         return err("Failed to persist snooze counts: " + written.error());
     }

@@ -43,12 +43,13 @@ constexpr const char* kInsertTask = R"sql(INSERT INTO tasks (
     escalation_stage, criticality, escalate_after_minutes, snooze_minutes, created_at
 ) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18))sql";
 
-constexpr const char* kSelectTasks = R"sql(SELECT
-    id, kind, title, note, due_at, started_at, acknowledged_at, last_nudged_at,
-    external_id, calendar_color, reminder_list_uid, workspace_name, repo_hint,
-    escalation_stage, criticality, escalate_after_minutes, snooze_minutes, created_at
-FROM tasks
-ORDER BY created_at DESC)sql";
+#define QM_TASK_COLUMNS                                                                   \
+    "SELECT id, kind, title, note, due_at, started_at, acknowledged_at, last_nudged_at, " \
+    "external_id, calendar_color, reminder_list_uid, workspace_name, repo_hint, "         \
+    "escalation_stage, criticality, escalate_after_minutes, snooze_minutes, created_at FROM tasks "
+constexpr const char* kSelectTasks = QM_TASK_COLUMNS "ORDER BY created_at DESC";
+constexpr const char* kSelectTask = QM_TASK_COLUMNS "WHERE id = ?1";
+#undef QM_TASK_COLUMNS
 
 constexpr const char* kAcknowledge = "UPDATE tasks SET acknowledged_at = ?1 WHERE id = ?2";
 constexpr const char* kUnacknowledge = "UPDATE tasks SET acknowledged_at = NULL WHERE id = ?1";
@@ -258,6 +259,12 @@ RepoResult<void> SqliteTaskRepository::migrate() {
     if (!has_row) return err(db_error(std::move(has_row).error()));
     if (!*has_row) return err(db_error("PRAGMA user_version answered no row"));
     std::int64_t version = version_query->column_int64(0);
+    if (version > kCurrentSchemaVersion) {
+        // Its tables may mean something this build does not know; changing them could lose data.
+        return err(db_error("the database was made by a newer version of Quillomore (schema version " +
+                            std::to_string(version) + ", this version knows up to " +
+                            std::to_string(kCurrentSchemaVersion) + ")"));
+    }
 
     while (version < kCurrentSchemaVersion) {
         const std::int64_t target = version + 1;
@@ -297,13 +304,33 @@ RepoResult<std::vector<TaskItem>> SqliteTaskRepository::list_tasks() {
     return tasks;
 }
 
+RepoResult<TaskItem> SqliteTaskRepository::find_task(std::string_view id) {
+    auto query = connection_.prepare(kSelectTask);
+    if (!query) return err(db_error(std::move(query).error()));
+    if (auto bound = query->bind_text(1, id); !bound) return err(db_error(std::move(bound).error()));
+    auto has_row = query->step();
+    if (!has_row) return err(db_error(std::move(has_row).error()));
+    if (!*has_row) return err(RepositoryError::not_found());
+    std::optional<Instant> read_instant;
+    const RowReader row(*query, clock_, read_instant);
+    TaskItem task;
+    if (auto read = read_row(row, task); !read) return err(db_error(std::move(read).error()));
+    return task;
+}
+
 RepoResult<TaskItem> SqliteTaskRepository::find_listed(std::string_view id) {
     auto tasks = list_tasks();
-    if (!tasks) return err(std::move(tasks).error());
-    for (TaskItem& task : *tasks) {
-        if (task.id == id) return std::move(task);
+    if (tasks) {
+        for (TaskItem& task : *tasks) {
+            if (task.id == id) return std::move(task);
+        }
+        return err(RepositoryError::not_found());
     }
-    return err(RepositoryError::not_found());
+    // The statement has run by now: a damaged row elsewhere in the table must not turn it
+    // into a failure, or a caller that retries would write it twice.
+    auto alone = find_task(id);
+    if (alone || alone.error().kind() == RepositoryError::Kind::NotFound) return alone;
+    return err(db_error("the change was saved, but the task could not be read back: " + alone.error().message()));
 }
 
 RepoResult<TaskItem> SqliteTaskRepository::create_task(NewTaskRequest request) {

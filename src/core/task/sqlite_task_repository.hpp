@@ -16,13 +16,15 @@ inline constexpr std::int64_t kCurrentSchemaVersion = 2;
 
 class SqliteTaskRepository final : public TaskRepository {
 public:
-    // Opens (creating when needed) the database at `path` and runs the migrations. `clock`
+    // Opens (creating when needed) the database at `path` and runs the migrations. A database
+    // of a schema newer than this build's is refused and left as it is. `clock`
     // is the source of "now" and must outlive the repository.
     static RepoResult<std::unique_ptr<SqliteTaskRepository>> open(const std::string& path,
                                                                    const Clock& clock = SystemClock::instance());
 
     RepoResult<TaskItem> create_task(NewTaskRequest request) override;
     RepoResult<std::vector<TaskItem>> list_tasks() override;
+    RepoResult<TaskItem> find_task(std::string_view id) override;
     RepoResult<TaskItem> update_task(std::string_view id, UpdateTaskRequest request) override;
     RepoResult<TaskItem> acknowledge_task(std::string_view id) override;
     RepoResult<TaskItem> unacknowledge_task(std::string_view id) override;
@@ -41,6 +43,7 @@ private:
         : connection_(std::move(connection)), clock_(clock) {}
 
     RepoResult<void> migrate();
+    // The task as the listing answers it; when the listing fails, the row read alone.
     RepoResult<TaskItem> find_listed(std::string_view id);
 
     sqlite::Connection connection_;

@@ -25,6 +25,8 @@ public:
     // "not found" or "database error: " followed by the message.
     std::string display() const;
     std::string_view debug_name() const { return kind_ == Kind::NotFound ? "NotFound" : "Database"; }
+    // The variant with its message: NotFound, Database("disk I/O error").
+    std::string debug_form() const;
 
     friend bool operator==(const RepositoryError&, const RepositoryError&) = default;
 
@@ -38,7 +40,9 @@ template <class T>
 using RepoResult = Result<T, RepositoryError>;
 
 // Every operation that answers a task finds it by listing the table again after its
-// statement, so the answer always shows what is stored.
+// statement, so the answer always shows what is stored. When that listing fails (a damaged
+// row elsewhere), the task is read by its id alone; only when its own row cannot be read is
+// the error answered, and its message then says the change was saved.
 class TaskRepository {
 public:
     virtual ~TaskRepository() = default;
@@ -46,6 +50,8 @@ public:
     virtual RepoResult<TaskItem> create_task(NewTaskRequest request) = 0;
     // All tasks, newest creation first.
     virtual RepoResult<std::vector<TaskItem>> list_tasks() = 0;
+    // The one task with this id, read without the rest of the table.
+    virtual RepoResult<TaskItem> find_task(std::string_view id) = 0;
     virtual RepoResult<TaskItem> update_task(std::string_view id, UpdateTaskRequest request) = 0;
     virtual RepoResult<TaskItem> acknowledge_task(std::string_view id) = 0;
     virtual RepoResult<TaskItem> unacknowledge_task(std::string_view id) = 0;

@@ -1,5 +1,6 @@
 #include "core/task/task_service.hpp"
 
+#include "core/common/strict_json.hpp"
 #include "core/common/utf8.hpp"
 #include "core/paths/app_data_dir.hpp"
 #include "core/task/sqlite_task_repository.hpp"
@@ -28,9 +29,18 @@ std::string_view TaskServiceError::debug_name() const {
     return {};
 }
 
+std::string TaskServiceError::debug_form() const {
+    switch (kind_) {
+        case Kind::Repo: return "Repo(" + repo_->debug_form() + ")";
+        case Kind::Parse: return "Parse(" + std::string(parser::debug_name(*parse_)) + ")";
+        default: return std::string(debug_name());
+    }
+}
+
 Result<TaskService, TaskServiceError> TaskService::create() {
     auto dir = paths::app_data_dir();
     if (!dir) return err(TaskServiceError::system_path());
+    paths::remove_leftover_temporary_files(*dir);
     const std::string db_path = (*dir / "quillomore.db").string();
     if (!is_valid_utf8(db_path)) return err(TaskServiceError::system_path());
     return open_at(db_path);
@@ -43,16 +53,9 @@ Result<TaskService, TaskServiceError> TaskService::open_at(const std::string& db
 }
 
 Result<TaskItem, TaskServiceError> TaskService::update_task(std::string_view id, UpdateTaskRequest request) {
-    auto tasks = repository_->list_tasks();
-    if (!tasks) return err(TaskServiceError(std::move(tasks).error()));
-    const TaskItem* stored = nullptr;
-    for (const TaskItem& task : *tasks) {
-        if (task.id == id) {
-            stored = &task;
-            break;
-        }
-    }
-    if (stored == nullptr) return err(TaskServiceError(RepositoryError::not_found()));
+    auto found = repository_->find_task(id);
+    if (!found) return err(TaskServiceError(std::move(found).error()));
+    const TaskItem* stored = &*found;
 
     const TaskKind kind = request.kind.value_or(stored->kind);
     if (kind == TaskKind::Reminder && !request.due_at && !stored->due_at) {

@@ -33,6 +33,8 @@ public:
     std::string display() const;
     // The variant's name, e.g. "MissingReminderDueDate".
     std::string_view debug_name() const;
+    // The variant with its inner error, e.g. Repo(Database("disk I/O error")), Parse(EmptyInput).
+    std::string debug_form() const;
 
     friend bool operator==(const TaskServiceError&, const TaskServiceError&) = default;
 
@@ -46,7 +48,8 @@ private:
 class TaskService {
 public:
     // Opens ~/.quillomore/quillomore.db (creating folder and file when needed) and brings its
-    // schema up to date. Start-up calls it once.
+    // schema up to date, after removing the temporary files an interrupted write left in the
+    // data folder. Start-up calls it once.
     static Result<TaskService, TaskServiceError> create();
     // The same on an explicit database path and clock, for tests and tools.
     static Result<TaskService, TaskServiceError> open_at(const std::string& db_path,

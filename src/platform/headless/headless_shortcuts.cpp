@@ -14,7 +14,7 @@ Status HeadlessShortcuts::unregister_all_shortcuts() {
 Status HeadlessShortcuts::register_shortcut(const std::string& text, shell::ShortcutHandler handler) {
     std::lock_guard<std::mutex> guard(mutex_);
     recorder_.ui("register_shortcut");
-    Result<shell::ShortcutCombo> combo = shell::parse_shortcut_text(text);
+    Result<shortcut::ShortcutCombo> combo = shortcut::parse_shortcut_text(text);
     if (!combo) return err(combo.error());
     if (std::find(held_elsewhere_.begin(), held_elsewhere_.end(), *combo) != held_elsewhere_.end()) {
         return err("`" + text + "` is already taken by another application");
@@ -35,14 +35,14 @@ std::vector<std::string> HeadlessShortcuts::registered() const {
 
 void HeadlessShortcuts::hold_elsewhere(const std::string& text) {
     std::lock_guard<std::mutex> guard(mutex_);
-    if (Result<shell::ShortcutCombo> combo = shell::parse_shortcut_text(text)) held_elsewhere_.push_back(*combo);
+    if (Result<shortcut::ShortcutCombo> combo = shortcut::parse_shortcut_text(text)) held_elsewhere_.push_back(*combo);
 }
 
 bool HeadlessShortcuts::press(const std::string& text, bool release) {
     shell::ShortcutHandler handler;
     {
         std::lock_guard<std::mutex> guard(mutex_);
-        Result<shell::ShortcutCombo> combo = shell::parse_shortcut_text(text);
+        Result<shortcut::ShortcutCombo> combo = shortcut::parse_shortcut_text(text);
         if (!combo) return false;
         for (const Entry& e : entries_) {
             if (e.combo == *combo) handler = e.handler;

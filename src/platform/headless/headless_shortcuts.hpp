@@ -9,7 +9,7 @@
 
 #include "platform/headless/recorder.hpp"
 #include "shell/platform/shortcut_registrar.hpp"
-#include "shell/platform/shortcut_text.hpp"
+#include "core/shortcut/shortcut_text.hpp"
 
 namespace quillomore::headless {
 
@@ -32,14 +32,14 @@ public:
 private:
     struct Entry {
         std::string text;
-        shell::ShortcutCombo combo;
+        shortcut::ShortcutCombo combo;
         shell::ShortcutHandler handler;
     };
 
     Recorder& recorder_;
     mutable std::mutex mutex_;
     std::vector<Entry> entries_;
-    std::vector<shell::ShortcutCombo> held_elsewhere_;
+    std::vector<shortcut::ShortcutCombo> held_elsewhere_;
 };
 
 }  // namespace quillomore::headless

@@ -72,7 +72,7 @@ DriverAnswer ShellDriverLines::menu(const json::WireJson& value) {
     if (!platform_.tray.tray_icon_exists()) return fail("there is no tray icon");
     const shell::MenuModel shown = platform_.tray.menu();
     const shell::MenuEntry* item = find_item(shown.entries, id);
-    if (item == nullptr) return fail("the tray menu holds no item `" + id + "`");
+    if (item == nullptr) return fail("the tray menu holds no item `" + json::short_prefix(id) + "`");
     if (!item->enabled) return fail("the tray menu item `" + id + "` is disabled");
     platform_.tray.choose(id);
     return DriverAnswer{true, nullptr};
@@ -87,7 +87,7 @@ DriverAnswer ShellDriverLines::press(const json::WireJson& value) {
     } else if (which == "ai") {
         field = &app_.state.ai_toggle_shortcut;
     } else {
-        return fail("`press` must be \"main\" or \"ai\", found `" + which + "`");
+        return fail("`press` must be \"main\" or \"ai\", found `" + json::short_prefix(which) + "`");
     }
     auto text = field->with_lock([](const std::string& s) { return s; });
     if (!text) return fail("Shortcut lock poisoned");

@@ -210,7 +210,7 @@ CommandAnswer unexpected_failure(std::string_view name, const char* what) {
 
 std::string CommandAnswer::value_text() const {
     if (rendered) return *rendered;
-    return value.dump(-1, ' ', false, json::OrderedJson::error_handler_t::replace);
+    return json::with_shortest_exponents(value.dump(-1, ' ', false, json::OrderedJson::error_handler_t::replace));
 }
 
 std::string CommandAnswer::envelope_text() const {
@@ -238,7 +238,7 @@ void CommandRouter::dispatch(std::string_view name, const json::WireJson& args, 
         if (c.name == name) command = &c;
     }
     if (command == nullptr) {
-        reply(CommandAnswer{false, json::OrderedJson("Command " + printable(name) + " not found")});
+        reply(CommandAnswer{false, json::OrderedJson("Command " + printable(json::short_prefix(name)) + " not found")});
         return;
     }
     const CommandArgs reader(command->name, args);
@@ -261,19 +261,18 @@ void CommandRouter::dispatch(std::string_view name, const json::WireJson& args, 
             // better than never answering.
             if (!posted) (*shared_reply)(std::move(*hand));
         };
-        try {
-            std::thread([parser, input, deliver] {
-                CommandAnswer answer;
-                try {
-                    answer = answer_of(parser(input));
-                } catch (const std::exception& e) {
-                    answer = unexpected_failure("ai_parse_reminder", e.what());
-                } catch (...) {
-                    answer = unexpected_failure("ai_parse_reminder", "unknown failure");
-                }
-                deliver(std::move(answer));
-            }).detach();
-        } catch (...) {
+        const bool started = workers_.start([parser, input, deliver] {
+            CommandAnswer answer;
+            try {
+                answer = answer_of(parser(input));
+            } catch (const std::exception& e) {
+                answer = unexpected_failure("ai_parse_reminder", e.what());
+            } catch (...) {
+                answer = unexpected_failure("ai_parse_reminder", "unknown failure");
+            }
+            deliver(std::move(answer));
+        });
+        if (!started) {
             json::OrderedJson failure = json::OrderedJson::object();
             failure["message"] = "AI request could not be started";
             (*shared_reply)(CommandAnswer{false, std::move(failure)});

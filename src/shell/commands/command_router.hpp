@@ -16,6 +16,7 @@
 #include "core/common/strict_json.hpp"
 #include "shell/app_handle.hpp"
 #include "shell/commands/command_outcome.hpp"
+#include "shell/threads/worker_threads.hpp"
 
 namespace quillomore::shell {
 
@@ -54,9 +55,14 @@ public:
     // The command names in the order the router declares them.
     static std::span<const std::string_view> command_names();
 
+    // Waits for every AI worker to end and starts no new one (an AI parse then answers that
+    // it could not be started). The destructor does the same.
+    void stop_workers() const { workers_.stop_and_join(); }
+
 private:
     AppHandle app_;
     AiParser ai_parser_;
+    mutable WorkerThreads workers_;
 };
 
 }  // namespace quillomore::shell

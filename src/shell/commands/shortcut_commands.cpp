@@ -3,7 +3,7 @@
 #include <iostream>
 
 #include "core/settings/settings_file.hpp"
-#include "core/settings/shortcut_string.hpp"
+#include "core/shortcut/shortcut_text.hpp"
 #include "shell/windows/windows.hpp"
 
 namespace quillomore::shell::commands {
@@ -34,7 +34,7 @@ Outcome get_ai_toggle_shortcut(const AppHandle& app) {
 }
 
 Outcome set_global_shortcut(const AppHandle& app, const std::string& shortcut) {
-    const std::string wanted = normalize_global_shortcut_string(shortcut);
+    const std::string wanted = shortcut::normalize_global_shortcut_string(shortcut);
     auto ai_toggle = copy_of(app.state.ai_toggle_shortcut);
     if (!ai_toggle) return shortcut_poisoned();
 
@@ -63,7 +63,7 @@ Outcome set_global_shortcut(const AppHandle& app, const std::string& shortcut) {
 
 Outcome set_ai_toggle_shortcut(const AppHandle& app, const std::string& shortcut) {
     // The canonical form of a text that is blank after trimming is the empty text: no shortcut.
-    const std::string wanted = normalize_global_shortcut_string(shortcut);
+    const std::string wanted = shortcut::normalize_global_shortcut_string(shortcut);
     auto main_shortcut = copy_of(app.state.global_shortcut);
     if (!main_shortcut) return shortcut_poisoned();
     if (!store_into(app.state.ai_toggle_shortcut, wanted)) return shortcut_poisoned();

@@ -3,6 +3,7 @@
 #include <iostream>
 #include <memory>
 
+#include "core/common/log_line.hpp"
 #include "core/snooze_count/snooze_counts.hpp"
 #include "core/task/parser/parse_input.hpp"
 #include "core/task/task_service.hpp"
@@ -30,11 +31,12 @@ Outcome locked(const AppHandle& app, Use&& use, Answer&& answer) {
     return answer(std::move(*outcome).value());
 }
 
-// A change and the listing that follows it, both under the lock.
+// A change and the listing that follows it, both under the lock. A listing that fails after
+// the change has been saved leaves `tasks` empty: the change is still answered.
 template <class T>
 struct Changed {
     T result;
-    std::vector<TaskItem> tasks;
+    std::optional<std::vector<TaskItem>> tasks;
 };
 
 template <class Change>
@@ -44,7 +46,10 @@ auto change_then_list(TaskService& service, Change&& change)
     auto changed = change(service);
     if (!changed) return err(TaskServiceError(std::move(changed).error()));
     auto listed = service.repository().list_tasks();
-    if (!listed) return err(TaskServiceError(std::move(listed).error()));
+    if (!listed) {
+        log_line("the change was saved, but the tasks could not be listed: " + listed.error().display());
+        return Changed<T>{std::move(changed).value(), std::nullopt};
+    }
     return Changed<T>{std::move(changed).value(), std::move(listed).value()};
 }
 
@@ -134,7 +139,7 @@ Outcome update_task(const AppHandle& app, const std::string& id, task::UpdateTas
             return change_then_list(service, [&](TaskService& s) { return s.update_task(id, std::move(updates)); });
         },
         [&](Changed<TaskItem> changed) {
-            sync_app_mode_with_tasks(app, changed.tasks);
+            if (changed.tasks) sync_app_mode_with_tasks(app, *changed.tasks);
             return task_json(changed.result);
         });
 }
@@ -146,7 +151,7 @@ Outcome complete_task(const AppHandle& app, const std::string& id) {
             return change_then_list(service, [&](TaskService& s) { return s.repository().acknowledge_task(id); });
         },
         [&](Changed<TaskItem> changed) {
-            sync_app_mode_with_tasks(app, changed.tasks);
+            if (changed.tasks) sync_app_mode_with_tasks(app, *changed.tasks);
             return task_json(changed.result);
         });
 }
@@ -158,7 +163,7 @@ Outcome restore_task(const AppHandle& app, const std::string& id) {
             return change_then_list(service, [&](TaskService& s) { return s.repository().unacknowledge_task(id); });
         },
         [&](Changed<TaskItem> changed) {
-            sync_app_mode_with_tasks(app, changed.tasks);
+            if (changed.tasks) sync_app_mode_with_tasks(app, *changed.tasks);
             return task_json(changed.result);
         });
 }
@@ -180,7 +185,7 @@ Outcome snooze_task(const AppHandle& app, const std::string& id, std::int64_t mi
             }
             changed.result.snooze_count_today = count;
             changed.result.snooze_count_date = snooze_count::today_local(app.clock);
-            sync_app_mode_with_tasks(app, changed.tasks);
+            if (changed.tasks) sync_app_mode_with_tasks(app, *changed.tasks);
             return task_json(changed.result);
         });
 }
@@ -196,7 +201,7 @@ Outcome delete_task(const AppHandle& app, const std::string& id) {
             });
         },
         [&](Changed<bool> changed) {
-            sync_app_mode_with_tasks(app, changed.tasks);
+            if (changed.tasks) sync_app_mode_with_tasks(app, *changed.tasks);
             return done();
         });
 }

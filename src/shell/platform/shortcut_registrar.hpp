@@ -1,6 +1,6 @@
 #pragma once
 // System-wide key combinations. The texts are modifier names and one key joined with "+"
-// (see shortcut_text.hpp for what is accepted).
+// (see core/shortcut/shortcut_text.hpp for what is accepted).
 
 #include <functional>
 #include <string>

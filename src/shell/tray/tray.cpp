@@ -6,6 +6,7 @@
 #include "core/notifications_snooze/end_of_local_day.hpp"
 #include "core/quiet_hours/quiet_hours_match.hpp"
 #include "core/settings/settings_file.hpp"
+#include "quillomore/version.hpp"
 #include "shell/snooze/shell_snooze.hpp"
 #include "shell/tray/shortcut_glyphs.hpp"
 #include "shell/windows/windows.hpp"
@@ -43,13 +44,7 @@ void snooze_for(const AppHandle& app, std::int64_t seconds) {
 
 }  // namespace
 
-std::string_view application_version() {
-#ifdef QUILLOMORE_VERSION
-    return QUILLOMORE_VERSION;
-#else
-    return "1.1.2";
-#endif
-}
+std::string_view application_version() { return kAppVersion; }
 
 MenuModel build_tray_menu(const AppHandle& app, bool snoozed) {
     MenuEntry snooze_menu = MenuEntry::submenu(snoozed ? "Snooze active \u2014 reminders paused" : "Snooze notifications",

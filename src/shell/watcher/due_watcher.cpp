@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <iostream>
+#include <system_error>
 #include <thread>
 
 #include "core/common/local_time.hpp"
@@ -95,22 +96,52 @@ std::chrono::milliseconds run_due_watcher_pass(const AppHandle& app, WatcherLoop
     return kPassInterval;
 }
 
-void start_due_task_watcher(AppHandle app, TaskLister list) {
-    std::thread([app, list = std::move(list)] {
-        WatcherLoopState loop;
-        while (true) {
-            std::chrono::milliseconds wait = kPassInterval;
-            try {
-                wait = run_due_watcher_pass(app, loop, list);
-            } catch (const std::exception& e) {
-                // The loop never stops; the next pass tries again.
-                std::cerr << "due watcher: pass failed: " << e.what() << '\n';
+Status DueWatcherThread::start(AppHandle app, TaskLister list) {
+    std::lock_guard lock(mutex_);
+    if (thread_.joinable() || stop_requested_) return err(std::string("due watcher: already started"));
+    try {
+        thread_ = std::thread([this, app, list = std::move(list)] {
+            WatcherLoopState loop;
+            std::unique_lock guard(mutex_);
+            while (!stop_requested_) {
+                ++passes_;
+                guard.unlock();
+                std::chrono::milliseconds wait = kPassInterval;
+                try {
+                    wait = run_due_watcher_pass(app, loop, list);
+                } catch (const std::exception& e) {
+                    // The loop never stops on its own; the next pass tries again.
+                    std::cerr << "due watcher: pass failed: " << e.what() << '\n';
+                }
+                guard.lock();
+                wake_.wait_for(guard, wait, [this] { return stop_requested_; });
             }
-            std::this_thread::sleep_for(wait);
-        }
-    }).detach();
+        });
+    } catch (const std::system_error& e) {
+        return err(std::string("due watcher: could not start its thread: ") + e.what());
+    }
+    return {};
 }
 
-void start_due_task_watcher(AppHandle app) { start_due_task_watcher(app, list_tasks_for_watcher); }
+void DueWatcherThread::stop() {
+    std::thread joining;
+    {
+        std::lock_guard lock(mutex_);
+        stop_requested_ = true;
+        joining = std::move(thread_);
+    }
+    wake_.notify_all();
+    if (joining.joinable()) joining.join();
+}
+
+bool DueWatcherThread::running() const {
+    std::lock_guard lock(mutex_);
+    return thread_.joinable();
+}
+
+std::uint32_t DueWatcherThread::passes() const {
+    std::lock_guard lock(mutex_);
+    return passes_;
+}
 
 }  // namespace quillomore::shell::watcher

@@ -7,12 +7,16 @@
 // with the clock of the application handle and without sleeping.
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <vector>
 
 #include "core/common/instant.hpp"
+#include "core/common/result.hpp"
 #include "core/task/task_model.hpp"
 #include "shell/app_handle.hpp"
 
@@ -37,9 +41,29 @@ using TaskLister = std::function<std::optional<std::vector<task::TaskItem>>(AppS
 // One pass; answers how long to sleep before the next one.
 std::chrono::milliseconds run_due_watcher_pass(const AppHandle& app, WatcherLoopState& loop, const TaskLister& list);
 
-// Starts the watcher on a thread of its own that runs for the life of the process.
-void start_due_task_watcher(AppHandle app, TaskLister list);
-// The same over the application's task service (list_tasks_for_watcher).
-void start_due_task_watcher(AppHandle app);
+// The watcher's thread: passes one after another, each followed by its sleep, until stopped.
+// A stop wakes the sleep at once; a pass under way finishes first.
+class DueWatcherThread {
+public:
+    DueWatcherThread() = default;
+    DueWatcherThread(const DueWatcherThread&) = delete;
+    DueWatcherThread& operator=(const DueWatcherThread&) = delete;
+    ~DueWatcherThread() { stop(); }
+
+    // Starts the loop once (a second start fails); fails when the thread cannot be created.
+    Status start(AppHandle app, TaskLister list);
+    // Ends the loop and joins its thread; nothing when it is not running.
+    void stop();
+    bool running() const;
+    // Passes begun so far (for tests of the loop's life).
+    std::uint32_t passes() const;
+
+private:
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stop_requested_ = false;
+    std::uint32_t passes_ = 0;
+    std::thread thread_;
+};
 
 }  // namespace quillomore::shell::watcher

@@ -59,6 +59,7 @@ TEST(ProviderClient, SendsOnePostWithHeadersInOrder) {
     }
     EXPECT_EQ(ours, (std::vector<std::string>{"Authorization: Bearer sk-test-0123456789",
                                               "Content-Type: application/json", "Accept: application/json"}));
+    EXPECT_EQ(r.header("user-agent"), "Quillomore/1.1.2");
 }
 
 struct ReplyCase {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/ai/reply_coercion.hpp"
+#include "core/settings/settings_json.hpp"
+
 namespace quillomore::json {
 namespace {
 
@@ -60,6 +63,38 @@ TEST(StrictJson, RecordsInObjectAndArrayForm) {
     auto present = visit_record(parse(R"({"b": 2})"), "Pair", fields, visit);
     ASSERT_TRUE(present.ok());
     EXPECT_EQ(*present, (std::vector<bool>{false, true}));
+}
+
+// Arrays `depth` deep, then a sibling member: the shape that once exhausted the stack.
+std::string nested_then_sibling(std::size_t depth) {
+    return R"({"args":{"a":)" + std::string(depth, '[') + std::string(depth, ']') + R"(,"b":0}})";
+}
+
+TEST(StrictJson, NestingBeyondTheLimitIsRefusedAndEveryReaderAnswersItsUsualError) {
+    const std::string deep = nested_then_sibling(100'000);
+    auto refused = parse_strict(deep);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error(), "nesting deeper than 256 levels at byte 268");
+    EXPECT_TRUE(parse_strict(nested_then_sibling(kMaxNestingDepth - 2)).ok()) << "two objects around the arrays";
+    EXPECT_FALSE(parse_strict(nested_then_sibling(kMaxNestingDepth - 1)).ok());
+    EXPECT_TRUE(parse_strict(R"(")" + std::string(100'000, '[') + R"(")").ok()) << "brackets in a string do not nest";
+    EXPECT_TRUE(check_nesting_depth(R"(["\"", [[]]])").ok()) << "an escaped quote does not end the string";
+
+    EXPECT_FALSE(parse_settings_document(R"({"global_shortcut":"A","x":)" + std::string(100'000, '[') +
+                                         std::string(100'000, ']') + "}")
+                     .ok());
+    EXPECT_EQ(ai::coerce_ai_parse_content(deep, "2026-01-05T10:00:00Z").error(), ai::kReplyNotJson);
+}
+
+TEST(StrictJson, AGrowingObjectLeavesItsMembersWhereTheyAre) {
+    // Members that moved while the object grew would have been copied, and a copy of a nested
+    // value walks all of it.
+    WireJson object = WireJson::object();
+    WireJson& first = object["first"];
+    first = parse(std::string(200, '[') + std::string(200, ']'));
+    for (int i = 0; i < 1'000; ++i) object["k" + std::to_string(i)] = i;
+    EXPECT_EQ(find_member(object, "first"), &first);
+    EXPECT_EQ(object.size(), 1'001u);
 }
 
 }  // namespace

@@ -89,6 +89,22 @@ TEST_F(SettingsFileTest, WritesTheGoldenFileAndReadsItBack) {
     EXPECT_EQ(settings_bytes(), kFullRecordFile) << "the same record gives the same bytes";
 }
 
+TEST_F(SettingsFileTest, NumbersAreWrittenInTheirShortestForm) {
+    AppSettings settings;
+    settings.content_transparency = 1e16;
+    settings.veil_transparency = 1e-7;
+    settings.ai_model = "1e+05";  // a string keeps its text
+    ASSERT_TRUE(write_settings(settings).ok());
+    const std::string bytes = settings_bytes().value();
+    for (const char* member : {R"("background_transparency": 0.38,)", R"("content_transparency": 1e16,)",
+                               R"("veil_transparency": 1e-7,)", R"("ai_model": "1e+05",)"}) {
+        EXPECT_NE(bytes.find(member), std::string::npos) << member << " in " << bytes;
+    }
+    const AppSettings read = read_settings();
+    EXPECT_EQ(read.content_transparency, 1e16);
+    EXPECT_EQ(read.veil_transparency, 1e-7);
+}
+
 TEST_F(SettingsFileTest, DefaultsFileHasThirteenKeysAndFourteenWhileTheKeyringIsDegraded) {
     ASSERT_TRUE(write_settings(AppSettings{}).ok());
     const std::string healthy = R"({
@@ -162,6 +178,34 @@ TEST_F(SettingsFileTest, UnusableFilesGiveTheDefaultsAndStayByteForByte) {
         EXPECT_EQ(settings_bytes(), bytes);
         EXPECT_EQ(settings_mode(), 0644u) << bytes;
     }
+}
+
+TEST_F(SettingsFileTest, AnUnreadableFileIsKeptAsBadBeforeTheFirstWriteOverIt) {
+    const std::string truncated = R"({"global_shortcut": "Alt+K", "default_snooze_minutes": 12, "ai_mo)";
+    put_settings(truncated);
+    std::filesystem::path bad = settings_path();
+    bad += ".bad";
+    std::ofstream(bad) << "an older copy";
+
+    AppSettings settings = read_settings();
+    EXPECT_EQ(settings, AppSettings{});
+    settings.default_snooze_minutes = 9;
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(write_settings(settings).ok());
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "Quillomore: settings.json could not be read; its contents were kept as " + bad.string() + "\n");
+    EXPECT_EQ(read_whole_file(bad).value(), truncated);
+    struct stat st {};
+    ASSERT_EQ(::stat(bad.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(read_settings().default_snooze_minutes, 9);
+
+    // The file reads now: later writes leave the copy alone.
+    settings.default_snooze_minutes = 10;
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(write_settings(settings).ok());
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(read_whole_file(bad).value(), truncated);
 }
 
 TEST_F(SettingsFileTest, NoFileAndNoDataFolderGiveTheDefaultsAndWriteNothing) {

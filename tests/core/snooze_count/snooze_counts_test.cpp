@@ -94,6 +94,18 @@ TEST_F(SnoozeCountsTest, UnparsableFileCountsAsNoSnoozesAndStaysUntouched) {
     }
 }
 
+TEST_F(SnoozeCountsTest, AnUnreadableFileIsKeptAsBadBeforeASnoozeWritesOverIt) {
+    const std::string truncated = R"({"entries":{"a":{"date":"2026-05-04","cou)";
+    put_file(truncated);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(record_snooze("b", clock_).count, 1u);
+    const std::string bad = file().string() + ".bad";
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "Quillomore: snooze_counts.json could not be read; its contents were kept as " + bad + "\n");
+    EXPECT_EQ(read_whole_file(bad).value(), truncated);
+    EXPECT_EQ(read_counts(clock_), (Entries{{"b", {kToday, 1}}}));
+}
+
 TEST_F(SnoozeCountsTest, LenientWhereTheFormatAllowsIt) {
     struct Case {
         std::string file;

@@ -1,9 +1,11 @@
 // The file, its schema migrations and the row form, checked on real SQLite files.
 
 #include <fstream>
+#include <functional>
 
 #include <gtest/gtest.h>
 
+#include "core/common/atomic_file.hpp"
 #include "core/task/sqlite_task_repository.hpp"
 #include "task_test_support.hpp"
 #include "support/utc_instant.hpp"
@@ -96,17 +98,21 @@ TEST_F(TaskDatabase, VersionOneAmbientRowsBecomeGlow) {
     EXPECT_EQ((*tasks)[2].escalation.stage, EscalationStage::Glow);
 }
 
-TEST_F(TaskDatabase, NewerVersionOpensWithoutAnyMigration) {
+TEST_F(TaskDatabase, ANewerSchemaIsRefusedAndLeftUntouched) {
     {
         RawDb raw(db_path());
+        raw.exec("CREATE TABLE tasks (id TEXT PRIMARY KEY NOT NULL, future TEXT)");
+        raw.exec("INSERT INTO tasks VALUES ('a', 'kept')");
         raw.exec("PRAGMA user_version = 7");
     }
-    auto repo = open_ok();
-    ASSERT_TRUE(repo);
-    RawDb raw(db_path());
-    EXPECT_EQ(raw.user_version(), 7);
-    EXPECT_EQ(raw.scalar("SELECT count(*) FROM sqlite_master"), "0");
-    EXPECT_EQ(list_error(*repo), "database error: no such table: tasks");
+    const auto before = read_whole_file(db_path());
+    auto repo = open();
+    ASSERT_FALSE(repo.ok());
+    EXPECT_EQ(repo.error().display(),
+              "database error: the database was made by a newer version of Quillomore (schema version 7, this "
+              "version knows up to 2)");
+    EXPECT_EQ(read_whole_file(db_path()).value(), before.value());
+    EXPECT_EQ(RawDb(db_path()).scalar("SELECT future FROM tasks"), "kept");
 }
 
 TEST_F(TaskDatabase, NegativeVersionFailsNamingTheStepItWouldReach) {
@@ -250,6 +256,49 @@ TEST_F(TaskDatabase, NumberInUntypedDueAtColumnFailsTheListing) {
     auto repo = open_ok();
     ASSERT_TRUE(repo);
     EXPECT_EQ(list_error(*repo), "database error: Invalid column type Integer at index: 4, name: due_at");
+}
+
+TEST_F(TaskDatabase, WritesBesideADamagedRowAnswerTheWrittenTask) {
+    auto repo = open_ok();
+    ASSERT_TRUE(repo);
+    NewTaskRequest note;
+    note.title = "fine";
+    note.kind = TaskKind::Note;
+    auto good = repo->create_task(note);
+    ASSERT_TRUE(good.ok());
+    const std::string id = good->id;
+    {
+        RawDb raw(db_path());
+        raw.exec("INSERT INTO tasks (id, kind, title, criticality, created_at) VALUES ('bad', 'Note', 't', 2147483648, 'c')");
+    }
+    ASSERT_NE(list_error(*repo), "");
+
+    UpdateTaskRequest retitle;
+    retitle.title = "renamed";
+    const std::pair<const char*, std::function<RepoResult<TaskItem>()>> writes[] = {
+        {"create", [&] { return repo->create_task(note); }},
+        {"update", [&] { return repo->update_task(id, retitle); }},
+        {"acknowledge", [&] { return repo->acknowledge_task(id); }},
+        {"unacknowledge", [&] { return repo->unacknowledge_task(id); }},
+        {"snooze", [&] { return repo->snooze_task(id, 5); }},
+    };
+    for (const auto& [name, write] : writes) {
+        auto answered = write();
+        ASSERT_TRUE(answered.ok()) << name << ": " << answered.error().display();
+        EXPECT_FALSE(answered->id.empty()) << name;
+    }
+    RawDb raw(db_path());
+    EXPECT_EQ(raw.scalar("SELECT title FROM tasks WHERE id = '" + id + "'"), "renamed");
+    EXPECT_EQ(raw.scalar("SELECT count(*) FROM tasks"), "3") << "one create, nothing twice";
+
+    // The damaged row itself: written, but not readable, and the error says so.
+    auto own = repo->acknowledge_task("bad");
+    ASSERT_FALSE(own.ok());
+    EXPECT_EQ(own.error().display(),
+              "database error: the change was saved, but the task could not be read back: "
+              "Integer 2147483648 out of range at index 14, name: criticality");
+    EXPECT_NE(raw.scalar("SELECT acknowledged_at FROM tasks WHERE id = 'bad'"), "NULL");
+    EXPECT_EQ(repo->acknowledge_task("missing").error(), RepositoryError::not_found());
 }
 
 }  // namespace

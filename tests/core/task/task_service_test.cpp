@@ -22,17 +22,22 @@ TEST(TaskServiceError, DisplayTextsAndDebugNames) {
         TaskServiceError error;
         const char* display;
         const char* debug;
+        const char* debug_form;
     } cases[] = {
-        {RepositoryError::not_found(), "repository error: not found", "Repo"},
-        {RepositoryError::database("disk I/O error"), "repository error: database error: disk I/O error", "Repo"},
-        {parser::CommandParseError::EmptyInput, "input parsing error: command is empty", "Parse"},
-        {TaskServiceError::system_path(), "system path error", "SystemPath"},
-        {TaskServiceError::apple_route_not_enabled(), "apple bridge routing is not enabled yet", "AppleRouteNotEnabled"},
-        {TaskServiceError::missing_reminder_due_date(), "reminders require a due date", "MissingReminderDueDate"},
+        {RepositoryError::not_found(), "repository error: not found", "Repo", "Repo(NotFound)"},
+        {RepositoryError::database("disk \"I/O\" error"), "repository error: database error: disk \"I/O\" error", "Repo",
+         R"(Repo(Database("disk \"I/O\" error")))"},
+        {parser::CommandParseError::EmptyInput, "input parsing error: command is empty", "Parse", "Parse(EmptyInput)"},
+        {TaskServiceError::system_path(), "system path error", "SystemPath", "SystemPath"},
+        {TaskServiceError::apple_route_not_enabled(), "apple bridge routing is not enabled yet", "AppleRouteNotEnabled",
+         "AppleRouteNotEnabled"},
+        {TaskServiceError::missing_reminder_due_date(), "reminders require a due date", "MissingReminderDueDate",
+         "MissingReminderDueDate"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.error.display(), c.display);
         EXPECT_EQ(c.error.debug_name(), c.debug);
+        EXPECT_EQ(c.error.debug_form(), c.debug_form);
     }
     const TaskServiceError wrapped = RepositoryError::database("x");
     EXPECT_EQ(wrapped.repo(), RepositoryError::database("x"));
@@ -52,6 +57,24 @@ TEST(TaskServiceCreate, OpensTheDatabaseInTheDataFolder) {
     RawDb raw(db);
     EXPECT_EQ(raw.user_version(), 2);
     EXPECT_EQ(raw.scalar("SELECT title FROM tasks"), "hello");
+}
+
+TEST(TaskServiceCreate, RemovesOnlyTheLeftoverTemporaryFilesOfTheDataFiles) {
+    TempHome home;
+    const auto dir = home.path() / ".quillomore";
+    std::filesystem::create_directories(dir);
+    const char* leftovers[] = {".settings.json.0123456789abcdef.tmp", ".snooze_counts.json.fedcba9876543210.tmp",
+                               ".settings.json.bad.00000000000000ff.tmp"};
+    const char* others[] = {".settings.json.0123456789ABCDEF.tmp", ".settings.json.123.tmp", ".notes.json.0123456789abcdef.tmp",
+                            "settings.json.0123456789abcdef.tmp", ".settings.json.0123456789abcdef.tmp.keep"};
+    for (const char* name : leftovers) std::ofstream(dir / name) << "{";
+    for (const char* name : others) std::ofstream(dir / name) << "{";
+    std::filesystem::create_directory(dir / ".snooze_counts.json.aaaaaaaaaaaaaaaa.tmp");
+
+    ASSERT_TRUE(TaskService::create().ok());
+    for (const char* name : leftovers) EXPECT_FALSE(std::filesystem::exists(dir / name)) << name;
+    for (const char* name : others) EXPECT_TRUE(std::filesystem::exists(dir / name)) << name;
+    EXPECT_TRUE(std::filesystem::is_directory(dir / ".snooze_counts.json.aaaaaaaaaaaaaaaa.tmp")) << "a folder is not ours";
 }
 
 TEST(TaskServiceCreate, FailuresMapToSystemPathOrRepo) {

@@ -1,6 +1,8 @@
 // Whole conversations with the quillomore-bridge driver, run as a separate process in a
 // throw-away HOME.
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -81,6 +83,39 @@ TEST_F(BridgeDriverTest, TaskChangesShowTheirEventsBeforeTheAnswerAndPersist) {
     EXPECT_EQ(second.lines[8], R"({"ok":"Ctrl+Alt+Q"})");
     const BridgeRun third = talk({R"({"cmd":"get_global_shortcut"})"});
     EXPECT_EQ(third.lines, (std::vector<std::string>{R"({"ok":"Ctrl+Alt+Q"})"})) << "read back from settings.json";
+}
+
+TEST_F(BridgeDriverTest, AnOversizedMessageIsRefusedWholeAndBadValuesAreQuotedShort) {
+    const std::string huge(std::size_t{2} << 20, 'x');
+    const std::string big(900'000, 'y');
+    const std::string oversized = R"({"cmd":"create_task","args":{"task":{"title":")" + huge + R"(","kind":"Note"}}})";
+    const BridgeRun run = talk({
+        oversized,
+        R"({"cmd":"snooze_task","args":{"id":"a","minutes":")" + big + R"("}})",
+        R"({"cmd":"list_tasks","args":)" + big,
+        R"({"cmd":")" + big + R"("})",
+        R"({"cmd":"list_tasks"})",
+    });
+    EXPECT_EQ(run.exit_status, 0);
+    ASSERT_EQ(run.lines.size(), 5u);
+    EXPECT_EQ(run.lines[0], R"({"err":"message of )" + std::to_string(oversized.size()) +
+                                R"( bytes refused: a message may hold at most 1048576 bytes"})");
+    const std::string prefix(64, 'y');
+    EXPECT_EQ(run.lines[1], R"({"err":"invalid args `minutes` for command `snooze_task`: invalid type: string \")" + prefix +
+                                R"(...\", expected i64"})");
+    EXPECT_LT(run.lines[2].size(), 300u) << run.lines[2].substr(0, 300);
+    EXPECT_EQ(run.lines[3], R"({"err":"Command )" + prefix + R"(... not found"})");
+    EXPECT_EQ(run.lines[4], R"({"ok":[]})") << "nothing was stored";
+}
+
+TEST_F(BridgeDriverTest, AStoreThatCannotBeOpenedEndsStartUpNamingItsCause) {
+    std::filesystem::create_directories(home.path() / ".quillomore");
+    std::ofstream(home.path() / ".quillomore" / "quillomore.db")
+        << "definitely not an SQLite file but long enough to be read as one";
+    const BridgeRun run = talk({R"({"cmd":"list_tasks"})"});
+    EXPECT_EQ(run.exit_status, 101);
+    EXPECT_TRUE(run.lines.empty());
+    EXPECT_EQ(run.error_text, "failed to initialize task service: Repo(Database(\"file is not a database\"))\n");
 }
 
 }  // namespace

@@ -22,6 +22,7 @@ namespace quillomore::testing {
 
 struct BridgeRun {
     std::vector<std::string> lines;  // every output line, as printed
+    std::string error_text;          // everything written on standard error
     int exit_status = -1;            // -1: did not exit normally
 };
 
@@ -29,6 +30,7 @@ inline BridgeRun run_bridge(const std::filesystem::path& home, const std::vector
                             const std::string& zone = "UTC") {
     const std::filesystem::path in_path = home / "bridge-input.jsonl";
     const std::filesystem::path out_path = home / "bridge-output.jsonl";
+    const std::filesystem::path err_path = home / "bridge-errors.txt";
     {
         std::ofstream in(in_path);
         for (const std::string& line : input) in << line << '\n';
@@ -50,6 +52,7 @@ inline BridgeRun run_bridge(const std::filesystem::path& home, const std::vector
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, in_path.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     std::string program = QUILLOMORE_BRIDGE_PATH;
     char* argv[] = {program.data(), nullptr};
     pid_t pid = 0;
@@ -62,6 +65,9 @@ inline BridgeRun run_bridge(const std::filesystem::path& home, const std::vector
 
     std::ifstream out(out_path);
     for (std::string line; std::getline(out, line);) run.lines.push_back(line);
+    std::ostringstream errors;
+    errors << std::ifstream(err_path).rdbuf();
+    run.error_text = errors.str();
     return run;
 }
 

@@ -163,7 +163,7 @@ TEST(ShellConversation, TheTrayShowsTheDefaultMenuAndQuitEndsTheDriverWithZero) 
     const nlohmann::ordered_json tray = ok_value(groups[0]);
     EXPECT_EQ(tray["tooltip"], "Quillomore");
     EXPECT_EQ(tray["menu"].size(), 6u);
-    EXPECT_EQ(tray["menu"][0]["text"], "Show Quillomore  \u2318 \u21E7 Space");
+    EXPECT_EQ(tray["menu"][0]["text"], "Show Quillomore  Ctrl Shift Space");
     EXPECT_EQ(groups[1], (Lines{"ui show_main_window", "event toggle-command-palette \"open\"", "ok null"}));
     EXPECT_EQ(groups[2], (Lines{"err \"the tray menu item `tray.version` is disabled\""}));
     EXPECT_EQ(groups[3], (Lines{"ui exit_application", "ok null"}));

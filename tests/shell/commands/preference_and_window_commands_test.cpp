@@ -18,7 +18,8 @@ TEST_F(RouterTest, SettersClampAndAnswerWhatTheyStored) {
         {"set_veil_transparency", "1.5", "1.0"},       {"set_background_transparency", "0.9", "0.8"},
         {"set_default_snooze_minutes", "0", "1"},      {"set_default_snooze_minutes", "-7", "1"},
         {"set_default_snooze_minutes", "241", "240"},  {"set_default_snooze_minutes", "9223372036854775807", "240"},
-        {"set_default_snooze_minutes", "15", "15"},
+        {"set_default_snooze_minutes", "15", "15"},    {"set_veil_transparency", "1e-7", "1e-7"},
+        {"set_veil_transparency", "0.00001", "1e-5"},
     };
     for (const Clamp& c : cases) {
         EXPECT_EQ(ok(c.setter, std::string(R"({"value":)") + c.value + "}"), c.stored) << c.setter << " " << c.value;
@@ -27,6 +28,9 @@ TEST_F(RouterTest, SettersClampAndAnswerWhatTheyStored) {
             EXPECT_EQ(ok(getter), c.stored) << getter;
         }
     }
+    std::ifstream file(data_file("settings.json"));
+    const std::string written((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_NE(written.find(R"("veil_transparency": 1e-5,)"), std::string::npos) << written;
     // A stored veil of exactly 0.0 reads as the background value.
     ok("set_veil_transparency", R"({"value":0})");
     EXPECT_EQ(ok("get_veil_transparency"), "0.8");

@@ -1,5 +1,7 @@
 #include "shell/router_fixture.hpp"
 
+#include "core/task/sqlite_task_repository.hpp"
+
 namespace quillomore::testing {
 namespace {
 
@@ -19,6 +21,22 @@ TEST_F(RouterTest, ChangesReEvaluateTheAppMode) {
     EXPECT_EQ(error("complete_task", R"({"id":"missing"})"), "repository error: not found");
     EXPECT_EQ(error("update_task", R"({"id":"missing","updates":{"title":"x"}})"), "repository error: not found");
     EXPECT_TRUE(log().empty()) << "a refused change emits nothing";
+}
+
+TEST_F(RouterTest, ASavedChangeIsAnsweredBesideADamagedRow) {
+    const std::string id = reminder("first", -60);
+    auto& store = dynamic_cast<task::SqliteTaskRepository&>(service->repository());
+    ASSERT_TRUE(store.connection()
+                    .execute_batch("INSERT INTO tasks (id, kind, title, note, created_at) "
+                                   "VALUES ('bad', 'Note', 't', x'00', 'c')")
+                    .ok());
+    (void)log();
+    for (const char* name : {"complete_task", "restore_task", "snooze_task"}) {
+        const shell::CommandAnswer a = call(name, R"({"id":")" + id + R"(","minutes":5})");
+        EXPECT_TRUE(a.ok) << name << " " << a.value_text();
+    }
+    EXPECT_EQ(ok("delete_task", R"({"id":")" + id + R"("})"), "null");
+    EXPECT_TRUE(events().empty()) << "without a listing the app mode is left as it was";
 }
 
 TEST_F(RouterTest, ATaskDueExactlyNowIsDue) {

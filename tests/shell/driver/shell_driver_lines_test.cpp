@@ -95,7 +95,7 @@ TEST_F(DriverLines, TrayAnswersTheShownMenuAndTooltip) {
     ASSERT_TRUE(shown.ok);
     EXPECT_EQ(shown.value.dump(),
               R"({"tooltip":"Quillomore","menu":[)"
-              R"({"kind":"item","id":"tray.show","text":"Show Quillomore  )" "\u2318 \u21E7" R"( Space","enabled":true},)"
+              R"({"kind":"item","id":"tray.show","text":"Show Quillomore  Ctrl Shift Space","enabled":true},)"
               R"({"kind":"item","id":"tray.settings","text":"Settings","enabled":true},)"
               R"({"kind":"separator"},)"
               R"({"kind":"submenu","text":"Snooze notifications","enabled":true,"items":[)"

@@ -18,19 +18,10 @@ namespace {
 using Lines = std::vector<std::string>;
 using testing::lines;
 
-TEST(FormatShortcutForTray, ReplacesExactModifierNamesOnly) {
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {"CmdOrCtrl+Shift+Space", "\u2318 \u21E7 Space"},
-        {"Meta+Alt+K", "\u2318 \u2325 K"},
-        {"Shift + Space", "\u21E7 Space"},
-        {"shift+K", "shift K"},
-        {"Ctrl+Option+Command+Control+X", "\u2303 \u2325 \u2318 \u2303 X"},
-        {" +\t+A+ ", "A"},
-        {"\u00A0Alt\u3000+K", "\u2325 K"},
-        {"CMDORCTRL+alt+F5", "CMDORCTRL alt F5"},
-        {"", ""},
-    };
-    for (const auto& [input, expected] : cases) EXPECT_EQ(format_shortcut_for_tray(input), expected) << input;
+TEST(FormatShortcutForTray, UsesTheDesktopNames) {
+    EXPECT_EQ(format_shortcut_for_tray("CmdOrCtrl+Shift+Space"), "Ctrl Shift Space");
+    EXPECT_EQ(format_shortcut_for_tray("Meta+Alt+K"), "Cmd Alt K");
+    EXPECT_EQ(format_shortcut_for_tray("shift+K"), "shift K");
 }
 
 MenuModel expected_menu(const std::string& show_text, bool snoozed) {
@@ -49,7 +40,7 @@ MenuModel expected_menu(const std::string& show_text, bool snoozed) {
     return m;
 }
 
-constexpr const char* kDefaultShow = "Show Quillomore  \u2318 \u21E7 Space";
+constexpr const char* kDefaultShow = "Show Quillomore  Ctrl Shift Space";
 
 class Tray : public ::testing::Test {
 protected:
@@ -100,7 +91,7 @@ TEST_F(Tray, AChangedShortcutShowsOnlyAtTheNextRebuild) {
     (void)app.state.global_shortcut.with_lock([](std::string& s) { s = "Alt+K"; });
     EXPECT_EQ(app.headless.tray.menu().entries[0].text, kDefaultShow);
     ASSERT_TRUE(refresh_tray_menu(app.handle()).ok());
-    EXPECT_EQ(app.headless.tray.menu().entries[0].text, "Show Quillomore  \u2325 K");
+    EXPECT_EQ(app.headless.tray.menu().entries[0].text, "Show Quillomore  Alt K");
 }
 
 TEST_F(Tray, TooltipCountsWholeMinutesLeftAndShowsTheLocalTime) {

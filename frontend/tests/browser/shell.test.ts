@@ -1,0 +1,246 @@
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { fileURLToPath } from 'node:url';
+import type { Page } from 'playwright-core';
+import { launchChromium, type BrowserSession } from './support/chromium';
+import { addFakeBridge, dispatchEvent, recordedCalls, setAnswer, type AnswerTable } from './support/fakeBridge';
+import { watchPage, type PageWatch } from './support/pageWatch';
+import { saveScreenshot } from './support/screenshots';
+import { serveFolder, type StaticServer } from './support/staticServer';
+
+const dist = fileURLToPath(new URL('../../dist', import.meta.url));
+
+const STARTUP_ORDER = [
+  'list_tasks',
+  'purge_old_completed',
+  'get_global_shortcut',
+  'get_ai_toggle_shortcut',
+  'get_background_transparency',
+  'get_content_transparency',
+  'get_veil_transparency',
+  'get_default_snooze_minutes',
+  'get_snooze_controls',
+  'get_quiet_hours',
+  'plugin:autostart|is_enabled',
+  'get_ai_config',
+  'get_notifications_snooze_until',
+];
+
+const EVENTS = [
+  'toggle-command-palette',
+  'open-settings',
+  'due-reminder',
+  'overlay-surfaced',
+  'shortcut-conflict',
+  'shortcut-updated',
+  'notifications-snooze',
+  'toggle-ai-mode',
+  'window-focus',
+  'window-blur',
+];
+
+function task(title: string, dueAt: string | null, acknowledgedAt: string | null = null) {
+  return {
+    id: `00000000-0000-4000-8000-${title.length.toString().padStart(12, '0')}`,
+    kind: 'Reminder',
+    title,
+    note: null,
+    due_at: dueAt,
+    started_at: null,
+    acknowledged_at: acknowledgedAt,
+    last_nudged_at: null,
+    external_id: null,
+    calendar_color: null,
+    reminder_list_uid: null,
+    workspace_name: null,
+    repo_hint: null,
+    escalation: { criticality: 1, stage: 'Glow', escalate_after_minutes: 15, snooze_minutes: 10 },
+    created_at: '2026-01-01T00:00:00Z',
+    snooze_count_today: 0,
+    snooze_count_date: '',
+  };
+}
+
+const quietHours = (active: boolean) => ({
+  ok: {
+    active,
+    active_rules: active ? [{ index: 0, end: '23:59' }] : [],
+    rule_stati: [{ index: 0, status: active ? 'active' : 'inactive', end: '23:59' }],
+    rules: [{ days: [], dates: [], start: '00:00', end: '23:59' }],
+  },
+});
+
+function runtimeAnswers(extra: AnswerTable = {}): AnswerTable {
+  return {
+    list_tasks: { ok: [] },
+    frontend_ready: { ok: null },
+    purge_old_completed: { ok: 0 },
+    get_global_shortcut: { ok: 'CmdOrCtrl+Shift+Space' },
+    get_ai_toggle_shortcut: { ok: '' },
+    get_background_transparency: { ok: 0.38 },
+    get_content_transparency: { ok: 0.45 },
+    get_veil_transparency: { ok: 0.4 },
+    get_default_snooze_minutes: { ok: 10 },
+    get_snooze_controls: { ok: { showSnoozeCount: false, accountabilityMode: false } },
+    get_quiet_hours: quietHours(false),
+    'plugin:autostart|is_enabled': { ok: false },
+    get_ai_config: { ok: { enabled: false, baseUrl: '', apiKey: '', model: '', defaultEnabled: false } },
+    get_notifications_snooze_until: { ok: null },
+    'plugin:updater|check': { ok: null },
+    overlay_ready: { ok: null },
+    minimize_when_idle: { ok: null },
+    ...extra,
+  };
+}
+
+let server: StaticServer;
+let browser: BrowserSession;
+
+beforeAll(async () => {
+  server = await serveFolder(dist);
+  browser = await launchChromium();
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+async function open(answers: AnswerTable | null, colorScheme: 'dark' | 'light' = 'dark') {
+  const page = await browser.context.newPage();
+  await page.emulateMedia({ colorScheme });
+  const watch = watchPage(page);
+  if (answers) await addFakeBridge(page, answers);
+  await page.goto(`${server.url}/`);
+  return { page, watch };
+}
+
+async function waitForCommand(page: Page, cmd: string) {
+  await page.waitForFunction(
+    (name) =>
+      (window as unknown as { __fakeBridge: { calls: { cmd: string }[] } }).__fakeBridge.calls.some(
+        (c) => c.cmd === name,
+      ),
+    cmd,
+  );
+}
+
+async function closeClean(page: Page, watch: PageWatch) {
+  expect(watch.consoleErrors).toEqual([]);
+  await page.close();
+}
+
+describe('the app shell in Chromium', () => {
+  it('in a plain browser makes no call and shows the ambient screen', async () => {
+    const { page, watch } = await open(null);
+    await page.locator('.ambient-screen').waitFor();
+    await page.waitForTimeout(300);
+    const paths = watch.requests.map((url) => new URL(url).pathname);
+    expect(paths.filter((p) => !/^\/(|assets\/index-[\w-]+\.(js|css)|favicon\.png)$/.test(p))).toEqual([]);
+    expect(await page.locator('.strict-overlay-screen, [data-placeholder="strict-overlay"]').count()).toBe(0);
+    await closeClean(page, watch);
+  });
+
+  it('inside the runtime sends the start-up calls in order, subscribes, then reports ready', async () => {
+    const { page, watch } = await open(runtimeAnswers());
+    await waitForCommand(page, 'frontend_ready');
+    await page.waitForTimeout(400);
+    const calls = await recordedCalls(page);
+    const names = calls.map((c) => c.cmd);
+    expect(names.slice(0, STARTUP_ORDER.length)).toEqual(STARTUP_ORDER);
+    expect(calls.filter((c) => c.cmd === 'plugin:event|listen').map((c) => c.args.event)).toEqual(EVENTS);
+    expect(names.indexOf('frontend_ready')).toBeGreaterThan(names.indexOf('list_tasks'));
+    expect(calls.find((c) => c.cmd === 'purge_old_completed')?.args).toEqual({ days: 7 });
+    expect(names).toContain('plugin:updater|check');
+    // What was loaded is not written back.
+    expect(names.filter((n) => n.startsWith('set_'))).toEqual([]);
+    for (const ignored of ['app-mode', 'focus-reason', 'haptic-cue']) {
+      expect(calls.some((c) => c.args.event === ignored)).toBe(false);
+    }
+    await closeClean(page, watch);
+  });
+
+  it('a due task takes the window unless quiet hours hold; a fresh status lets it through', async () => {
+    const due = new Date(Date.now() - 60_000).toISOString();
+    const { page, watch } = await open(
+      runtimeAnswers({
+        list_tasks: { ok: [task('Later', new Date(Date.now() + 3_600_000).toISOString()), task('Call the bank', due)] },
+        get_quiet_hours: quietHours(true),
+      }),
+    );
+    await waitForCommand(page, 'get_quiet_hours');
+    await page.waitForTimeout(300);
+    expect(await page.locator('.ambient-screen').count()).toBe(1);
+
+    await setAnswer(page, 'get_quiet_hours', quietHours(false));
+    await dispatchEvent(page, 'window-focus', null);
+    await page.getByText('Call the bank').waitFor();
+    expect(await page.locator('.ambient-screen').count()).toBe(0);
+
+    // The core reports the overlay surfaced; the page answers that it is ready.
+    await dispatchEvent(page, 'overlay-surfaced', null);
+    await waitForCommand(page, 'overlay_ready');
+    await closeClean(page, watch);
+  });
+
+  it('with nothing due stays on the ambient screen', async () => {
+    const { page, watch } = await open(
+      runtimeAnswers({ list_tasks: { ok: [task('Later', new Date(Date.now() + 3_600_000).toISOString())] } }),
+    );
+    await waitForCommand(page, 'frontend_ready');
+    await page.waitForTimeout(200);
+    expect(await page.locator('.ambient-screen').count()).toBe(1);
+    await closeClean(page, watch);
+  });
+
+  it.each(['dark', 'light'] as const)('follows the %s colour scheme and changes with it', async (scheme) => {
+    const { page, watch } = await open(
+      runtimeAnswers({ list_tasks: { ok: [task('Done today', null, new Date().toISOString())] } }),
+      scheme,
+    );
+    await page.locator('.ambient-screen').waitFor();
+    await page.waitForFunction((s) => document.documentElement.dataset.theme === s, scheme);
+    const base = () =>
+      page.evaluate(() => getComputedStyle(document.documentElement).getPropertyValue('--qm-base').trim());
+    expect(await base()).toBe(scheme === 'dark' ? '#0b1124' : '#f5f6fa');
+    await page.waitForTimeout(400);
+    await saveScreenshot(page, `shell-ambient-${scheme}`);
+
+    const other = scheme === 'dark' ? 'light' : 'dark';
+    await page.emulateMedia({ colorScheme: other });
+    await page.waitForFunction((s) => document.documentElement.dataset.theme === s, other);
+    expect(await base()).toBe(other === 'dark' ? '#0b1124' : '#f5f6fa');
+    await closeClean(page, watch);
+  });
+
+  it.each(['dark', 'light'] as const)('draws the overlay in the %s scheme', async (scheme) => {
+    const { page, watch } = await open(
+      runtimeAnswers({ list_tasks: { ok: [task('Stand-up with the team', new Date(Date.now() - 120_000).toISOString())] } }),
+      scheme,
+    );
+    await page.getByText('Stand-up with the team').waitFor();
+    await page.waitForTimeout(800);
+    await saveScreenshot(page, `shell-overlay-${scheme}`);
+    await closeClean(page, watch);
+  });
+
+  it('writes the loaded transparency into the tokens on the html element', async () => {
+    const { page, watch } = await open(
+      runtimeAnswers({ get_content_transparency: { ok: 0.9 }, get_veil_transparency: { ok: 1 } }),
+    );
+    await page.waitForFunction(() => document.documentElement.style.getPropertyValue('--qm-blur') === '0.0px');
+    const surface = await page.evaluate(() => document.documentElement.style.getPropertyValue('--qm-surface'));
+    expect(surface).toBe('rgba(24, 36, 66, 0.746)');
+    await closeClean(page, watch);
+  });
+
+  it('with reduced motion every transition ends at once', async () => {
+    const { page, watch } = await open(null);
+    const link = page.getByRole('button', { name: 'Active' });
+    await link.waitFor();
+    const duration = () => link.evaluate((el) => getComputedStyle(el).transitionDuration.split(',')[0].trim());
+    expect(await duration()).toBe('0.16s');
+    await page.emulateMedia({ reducedMotion: 'reduce' });
+    expect(await duration()).toBe('1e-05s');
+    await closeClean(page, watch);
+  });
+});

@@ -1,0 +1,98 @@
+#include "app/addons/https_download.hpp"
+
+#include <curl/curl.h>
+
+#include <cctype>
+#include <memory>
+#include <mutex>
+
+#include "quillomore/version.hpp"
+
+namespace quillomore::app {
+namespace {
+
+struct EasyDeleter {
+    void operator()(CURL* h) const { curl_easy_cleanup(h); }
+};
+
+struct Sink {
+    std::string body;
+    std::size_t max_bytes = 0;
+    bool too_large = false;
+};
+
+std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* sink = static_cast<Sink*>(user);
+    const std::size_t n = size * count;
+    if (sink->body.size() + n > sink->max_bytes) {
+        sink->too_large = true;
+        return 0;  // ends the transfer with a write error
+    }
+    sink->body.append(data, n);
+    return n;
+}
+
+int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    const auto* cancelled = static_cast<const std::atomic<bool>*>(user);
+    return cancelled != nullptr && cancelled->load() ? 1 : 0;
+}
+
+}  // namespace
+
+bool is_https_url(const std::string& url) {
+    constexpr std::string_view scheme = "https://";
+    if (url.size() <= scheme.size()) return false;
+    for (std::size_t i = 0; i < scheme.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return false;
+    }
+    return true;
+}
+
+Result<std::string> https_download(const std::string& url, const HttpsDownloadLimits& limits,
+                                   const HttpsDownloadSettings& settings) {
+    if (!is_https_url(url)) return err("refused to fetch " + url + ": only https:// addresses are used");
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    std::unique_ptr<CURL, EasyDeleter> handle(curl_easy_init());
+    if (!handle) return err("could not start a download");
+    CURL* h = handle.get();
+
+    Sink sink;
+    sink.max_bytes = limits.max_bytes;
+    char error_buffer[CURL_ERROR_SIZE] = {0};
+    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "https");
+    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(h, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!settings.ca_file.empty()) curl_easy_setopt(h, CURLOPT_CAINFO, settings.ca_file.c_str());
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, 30L);
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.time_limit.count()));
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_USERAGENT, kAppUserAgent.data());
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, on_body);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
+    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, error_buffer);
+    if (settings.cancelled != nullptr) {
+        curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, on_progress);
+        curl_easy_setopt(h, CURLOPT_XFERINFODATA, settings.cancelled);
+        curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    }
+
+    const CURLcode code = curl_easy_perform(h);
+    if (sink.too_large) return err("download of " + url + " refused: larger than " + std::to_string(limits.max_bytes) + " bytes");
+    if (code != CURLE_OK) {
+        std::string why = error_buffer[0] != '\0' ? error_buffer : curl_easy_strerror(code);
+        if (code == CURLE_ABORTED_BY_CALLBACK) why = "stopped as the application ends";
+        if (code == CURLE_UNSUPPORTED_PROTOCOL) why = "redirected away from https:// (" + why + ")";
+        return err("download of " + url + " failed: " + why);
+    }
+    long status = 0;
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+    if (status != 200) return err("download of " + url + " failed: the server answered " + std::to_string(status));
+    return std::move(sink.body);
+}
+
+}  // namespace quillomore::app

@@ -1,0 +1,90 @@
+#include "app/main/desktop_host.hpp"
+
+#include <iostream>
+
+#include "core/keychain/secret_service_accessor.hpp"
+#include "platform/gtk/builtin_page.hpp"
+
+namespace quillomore::app {
+namespace {
+
+#ifdef QUILLOMORE_DEVELOPER_BUILD
+constexpr bool kDeveloperBuild = true;
+#else
+constexpr bool kDeveloperBuild = false;
+#endif
+
+}  // namespace
+
+DesktopHost::DesktopHost() = default;
+
+DesktopHost::~DesktopHost() {
+    events_.reset();
+    window_.reset();
+    web_.reset();
+    lifecycle_.reset();
+}
+
+Result<shell::Platform, std::string> DesktopHost::start_platform(Application& app) {
+    // The panel's behaviour (keep above, all workspaces, input shapes, key grabs) exists only
+    // on X11; under Wayland the application runs through XWayland.
+    gdk_set_allowed_backends("x11");
+    if (!gtk_init_check(nullptr, nullptr)) return err(std::string("cannot open the X display; is DISPLAY set?"));
+
+    lifecycle_ = std::make_unique<gtk::GtkLifecycle>();
+    gtk::WebViewOptions web;
+    web.developer_build = kDeveloperBuild;
+    web.serve_page = gtk::serve_builtin_page;
+    web.open_url = [&app](const std::string& url) { app.url_opener()(url); };
+    web_ = std::make_unique<gtk::WebViewBridge>(std::move(web));
+    window_ = std::make_unique<gtk::MainWindow>(ui_, web_->widget());
+    events_ = std::make_unique<gtk::GtkEventSink>(ui_, *web_);
+
+    window_->set_focus_handler([this](bool focused) {
+        events_->emit(focused ? "window-focus" : "window-blur", nlohmann::ordered_json(nullptr));
+    });
+    // A size or scale change fits the window to its monitor again; a fitting that changes
+    // nothing ends the cycle.
+    window_->set_geometry_handler([this] { (void)window_->fit_window_to_best_monitor(); });
+
+    return shell::Platform{*window_, tray_, clipboard_, shortcuts_, ui_, haptics_, *lifecycle_, *events_};
+}
+
+Result<int, std::string> DesktopHost::run_event_loop(Application& app) {
+    web_->attach(app.bridge());
+    std::optional<std::string> setup_failure;
+    struct Ready {
+        Application* app;
+        DesktopHost* host;
+        std::optional<std::string>* failure;
+    } ready{&app, this, &setup_failure};
+    g_idle_add_full(
+        G_PRIORITY_HIGH,
+        [](gpointer data) -> gboolean {
+            auto* r = static_cast<Ready*>(data);
+            if (Status set_up = r->app->setup(); !set_up) {
+                *r->failure = set_up.error();
+                r->host->lifecycle_->exit_application(kFatalExitStatus);
+                return G_SOURCE_REMOVE;
+            }
+            r->host->web_->load_page();
+            return G_SOURCE_REMOVE;
+        },
+        &ready, nullptr);
+    const int code = lifecycle_->run();
+    if (setup_failure) return err(failed_setup_message(*setup_failure));
+    return code;
+}
+
+void DesktopHost::stop_taking_work() {
+    ui_.stop_taking_work();
+    if (window_) gtk_widget_hide(GTK_WIDGET(window_->window()));
+}
+
+int run_desktop() {
+    keychain::install_accessor(keychain::make_secret_service_accessor());
+    DesktopHost host;
+    return run_application(host, ApplicationOptions{});
+}
+
+}  // namespace quillomore::app

@@ -1,0 +1,44 @@
+#pragma once
+// The desktop program's host: GTK on X11, window "main" with its web view, the event sink,
+// the main loop and its end on quit or SIGINT/SIGTERM.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/application.hpp"
+#include "app/main/stand_in_parts.hpp"
+#include "platform/gtk/gtk_dispatcher.hpp"
+#include "platform/gtk/gtk_event_sink.hpp"
+#include "platform/gtk/gtk_lifecycle.hpp"
+#include "platform/gtk/main_window.hpp"
+#include "platform/gtk/web_view_bridge.hpp"
+
+namespace quillomore::app {
+
+class DesktopHost final : public ApplicationHost {
+public:
+    DesktopHost();
+    ~DesktopHost() override;
+
+    Result<shell::Platform, std::string> start_platform(Application& app) override;
+    Result<int, std::string> run_event_loop(Application& app) override;
+    void stop_taking_work() override;
+
+private:
+    gtk::GtkDispatcher ui_;
+    // Built once GTK has started, torn down in reverse.
+    std::unique_ptr<gtk::WebViewBridge> web_;
+    std::unique_ptr<gtk::MainWindow> window_;
+    std::unique_ptr<gtk::GtkEventSink> events_;
+    std::unique_ptr<gtk::GtkLifecycle> lifecycle_;
+    gtk::NoHaptics haptics_;
+    StandInTray tray_;
+    StandInShortcuts shortcuts_;
+    StandInClipboard clipboard_;
+};
+
+// The desktop application's whole life; answers the exit status.
+int run_desktop();
+
+}  // namespace quillomore::app

@@ -1,0 +1,251 @@
+// The real `quillomore` on a virtual X display with a window manager: a reminder that is
+// already due when the application starts comes up as the strict overlay, above everything,
+// on every workspace, over the whole work area, letting clicks through until the page has
+// reported the overlay ready; SIGTERM ends the application cleanly.
+//
+// Run through scripts/with-virtual-display.sh. Screenshots of each state are kept in the
+// test's output folder.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/task/task_service.hpp"
+#include "desktop/x11_window_probe.hpp"
+#include "support/pinned_env.hpp"
+
+namespace quillomore::testing {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+const std::filesystem::path kOutput = QUILLOMORE_E2E_OUTPUT_DIR;
+
+// The application as a child process; its standard error (which carries the page's console
+// lines in a developer build) is read line by line with the time each line arrived, and kept
+// in a log file.
+class AppProcess {
+public:
+    AppProcess(const std::filesystem::path& home, const std::filesystem::path& log) : log_(log) {
+        int out[2];
+        if (pipe(out) != 0) std::abort();
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(out[1], STDERR_FILENO);
+            close(out[0]);
+            close(out[1]);
+            setenv("HOME", home.c_str(), 1);
+            // Toolkit libraries keep caches for the life of the process; this test is about
+            // windows, the headless tests check our own memory.
+            setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+            setenv("UBSAN_OPTIONS", "print_stacktrace=1", 1);
+            setenv("NO_AT_BRIDGE", "1", 1);
+            execl(QUILLOMORE_DESKTOP_PATH, "quillomore", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(out[1]);
+        reader_ = std::thread([this, fd = out[0]] { read_lines(fd); });
+    }
+    ~AppProcess() {
+        if (pid_ > 0 && !ended_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (reader_.joinable()) reader_.join();
+    }
+
+    pid_t pid() const { return pid_; }
+
+    // When a line holding `text` arrived, waiting up to `limit` for it.
+    std::optional<Clock::time_point> wait_for_line(const std::string& text, std::chrono::milliseconds limit) {
+        std::unique_lock lock(mutex_);
+        std::optional<Clock::time_point> seen;
+        changed_.wait_for(lock, limit, [&] {
+            for (const auto& [line, at] : lines_) {
+                if (line.find(text) != std::string::npos) {
+                    seen = at;
+                    return true;
+                }
+            }
+            return false;
+        });
+        return seen;
+    }
+    bool has_line(const std::string& text) { return wait_for_line(text, 0ms).has_value(); }
+    // Waits up to `limit` until `count` lines holding `text` have arrived.
+    bool wait_for_lines(const std::string& text, std::size_t count, std::chrono::milliseconds limit) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, limit, [&] {
+            std::size_t n = 0;
+            for (const auto& entry : lines_) n += entry.first.find(text) != std::string::npos ? 1 : 0;
+            return n >= count;
+        });
+    }
+
+    // The exit status after SIGTERM, or nothing when it did not end within `limit`.
+    std::optional<int> terminate(std::chrono::milliseconds limit) {
+        kill(pid_, SIGTERM);
+        const auto until = Clock::now() + limit;
+        while (Clock::now() < until) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                ended_ = true;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            std::this_thread::sleep_for(50ms);
+        }
+        return std::nullopt;
+    }
+
+private:
+    void read_lines(int fd) {
+        std::string pending;
+        char buffer[4096];
+        while (true) {
+            const ssize_t n = read(fd, buffer, sizeof buffer);
+            if (n <= 0) break;
+            pending.append(buffer, static_cast<std::size_t>(n));
+            for (std::size_t end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
+                std::lock_guard lock(mutex_);
+                log_ << pending.substr(0, end + 1) << std::flush;
+                lines_.emplace_back(pending.substr(0, end), Clock::now());
+                pending.erase(0, end + 1);
+                changed_.notify_all();
+            }
+        }
+        close(fd);
+    }
+
+    std::ofstream log_;
+    pid_t pid_ = -1;
+    bool ended_ = false;
+    std::thread reader_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::pair<std::string, Clock::time_point>> lines_;
+};
+
+// The web engine's content process that the application started, found by its parent.
+std::optional<pid_t> web_process_of(pid_t parent) {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string pid;
+        std::string comm;
+        std::string state;
+        long ppid = 0;
+        stat >> pid >> comm >> state >> ppid;
+        if (ppid == parent && comm.find("WebKitWebProces") != std::string::npos) return std::stoi(pid);
+    }
+    return std::nullopt;
+}
+
+template <class Check>
+bool eventually(std::chrono::milliseconds limit, Check check) {
+    const auto until = Clock::now() + limit;
+    while (Clock::now() < until) {
+        if (check()) return true;
+        std::this_thread::sleep_for(50ms);
+    }
+    return check();
+}
+
+void screenshot(const std::string& name) {
+    std::filesystem::create_directories(kOutput);
+    const std::string command = "import -window root '" + (kOutput / (name + ".png")).string() + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+bool contains(const std::vector<std::string>& list, const std::string& item) {
+    return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+TEST(DesktopApplication, ADueReminderBecomesTheStrictOverlay) {
+    ScopedHome home;
+    {
+        auto service = task::TaskService::create();
+        ASSERT_TRUE(service.ok());
+        task::NewTaskRequest request;
+        request.title = "Water the plants";
+        request.due_at = *add_seconds(SystemClock::instance().now_utc(), -600);
+        ASSERT_TRUE(service->repository().create_task(request).ok());
+    }
+
+    X11WindowProbe x;
+    std::filesystem::create_directories(kOutput);
+    AppProcess app(home.path(), kOutput / "quillomore.stderr");
+    screenshot("0-starting");
+
+    // Under the sanitizers the web process takes a while to start.
+    auto ready = app.wait_for_line("quillomore-page: frontend_ready answered", 90s);
+    ASSERT_TRUE(ready) << "the page never reported ready";
+
+    std::optional<Window> overlay;
+    ASSERT_TRUE(eventually(6s, [&] {
+        overlay = x.client_of(app.pid());
+        return overlay && x.is_viewable(*overlay);
+    })) << "the overlay was not mapped within 6 s of the page's ready call";
+    const auto mapped_after = Clock::now() - *ready;
+    EXPECT_LE(mapped_after, 6s);
+
+    // Passing clicks through, until the page reports the overlay ready.
+    const bool answered_before = app.has_line("quillomore-page: overlay_ready answered");
+    const std::vector<Rect> shape_before = x.input_shape(*overlay);
+    screenshot("1-overlay-surfaced");
+    ASSERT_FALSE(answered_before) << "too late to see the overlay before it took input";
+    EXPECT_TRUE(shape_before.empty()) << "the surfaced overlay takes pointer input";
+
+    const std::vector<std::string> state = x.net_wm_state(*overlay);
+    EXPECT_TRUE(contains(state, "_NET_WM_STATE_ABOVE"));
+    EXPECT_TRUE(contains(state, "_NET_WM_STATE_SKIP_TASKBAR"));
+    EXPECT_TRUE(contains(state, "_NET_WM_STATE_SKIP_PAGER"));
+    const auto desktop = x.net_wm_desktop(*overlay);
+    EXPECT_TRUE((desktop && *desktop == 0xFFFFFFFFUL) || contains(state, "_NET_WM_STATE_STICKY"));
+
+    // Over the whole work area: the window with its frame (if the manager draws one) covers it.
+    const auto area = x.work_area();
+    ASSERT_TRUE(area);
+    EXPECT_TRUE(eventually(3s, [&] {
+        const Rect g = x.geometry(*overlay);
+        const Rect f = x.frame_extents(*overlay);
+        return g.x - f.x <= area->x && g.y - f.y <= area->y && g.x + g.width + f.width >= area->x + area->width &&
+               g.y + g.height + f.height >= area->y + area->height;
+    })) << "the overlay does not cover the work area";
+
+    ASSERT_TRUE(app.wait_for_line("quillomore-page: overlay_ready answered", 15s));
+    EXPECT_TRUE(eventually(3s, [&] { return !x.input_shape(*overlay).empty(); }))
+        << "the ready overlay still lets clicks through";
+    EXPECT_TRUE(eventually(3s, [&] { return x.active_window() == overlay; })) << "the ready overlay is not focused";
+    EXPECT_TRUE(app.wait_for_line("quillomore-page: window-focus", 5s)) << "the page heard no window-focus";
+    screenshot("2-overlay-interactive");
+
+    // A crashed content process is reported and the page comes back and reports ready again.
+    const auto web = web_process_of(app.pid());
+    ASSERT_TRUE(web) << "no web content process found";
+    kill(*web, SIGKILL);
+    EXPECT_TRUE(app.wait_for_line("web view: the page's process crashed; reloading the page", 10s));
+    EXPECT_TRUE(app.wait_for_lines("quillomore-page: frontend_ready answered", 2, 60s)) << "the page did not come back";
+    screenshot("3-page-reloaded");
+
+    EXPECT_EQ(app.terminate(20s), std::optional<int>(0));
+    screenshot("4-ended");
+}
+
+}  // namespace
+}  // namespace quillomore::testing

@@ -1,0 +1,45 @@
+#pragma once
+// Reads what the X server and the window manager say about a client window: its mapping,
+// root-relative geometry, EWMH state and desktop, the work area and its input shape.
+
+#include <X11/Xlib.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quillomore::testing {
+
+struct Rect {
+    long x = 0;
+    long y = 0;
+    long width = 0;
+    long height = 0;
+};
+
+class X11WindowProbe {
+public:
+    X11WindowProbe();  // the display in DISPLAY; aborts the test run when there is none
+    ~X11WindowProbe();
+    X11WindowProbe(const X11WindowProbe&) = delete;
+    X11WindowProbe& operator=(const X11WindowProbe&) = delete;
+
+    // The managed client window of process `pid` (from _NET_CLIENT_LIST), if any.
+    std::optional<Window> client_of(long pid);
+    bool is_viewable(Window w);
+    Rect geometry(Window w);  // root-relative, without the frame
+    Rect frame_extents(Window w);  // _NET_FRAME_EXTENTS as left, top, right, bottom in x, y, width, height
+    std::vector<std::string> net_wm_state(Window w);
+    std::optional<unsigned long> net_wm_desktop(Window w);
+    std::optional<Rect> work_area();  // the current desktop's
+    std::optional<Window> active_window();
+    // The rectangles of the window's input shape; none: it takes no pointer input at all.
+    std::vector<Rect> input_shape(Window w);
+
+private:
+    std::vector<unsigned long> cardinals(Window w, const char* property, Atom type);
+    Display* display_;
+};
+
+}  // namespace quillomore::testing
