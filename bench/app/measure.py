@@ -21,7 +21,6 @@ import time
 TASKS = 1000
 OPEN_TASKS = 50
 SHORTCUT = "ctrl+shift+space"
-CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 
 
 def log(text):
@@ -60,33 +59,26 @@ def process_name(pid):
 
 
 def pss_kib(pid):
+    """Pss, Pss_Anon and Pss_File of one process, in KiB."""
+    found = {"Pss": 0, "Pss_Anon": 0, "Pss_File": 0}
     try:
         with open(f"/proc/{pid}/smaps_rollup") as f:
             for line in f:
-                if line.startswith("Pss:"):
-                    return int(line.split()[1])
+                key = line.split(":", 1)[0]
+                if key in found:
+                    found[key] = int(line.split()[1])
     except OSError:
         pass
-    return 0
-
-
-def cpu_ticks(pid):
-    try:
-        with open(f"/proc/{pid}/stat") as f:
-            fields = f.read().rsplit(")", 1)[1].split()
-    except OSError:
-        return 0
-    # utime, stime, cutime, cstime: fields 14-17 of stat, 12-15 after the name
-    return sum(int(x) for x in fields[11:15])
+    return found
 
 
 def tree_pss(root_pid):
     parts = [(pid, process_name(pid), pss_kib(pid)) for pid in descendants(root_pid)]
-    return sum(p[2] for p in parts), parts
+    return sum(p[2]["Pss"] for p in parts), parts
 
 
 def tree_cpu(root_pid):
-    return {pid: cpu_ticks(pid) for pid in descendants(root_pid)}
+    return {pid: cpu_ns(pid) for pid in descendants(root_pid)}
 
 
 # ---- Programs under test -----------------------------------------------------------------------
@@ -310,16 +302,17 @@ def idle_costs(program, settle_s, cpu_s):
     if delay > 0:
         time.sleep(delay)
     pss, parts = tree_pss(program.pid)
+    if cpu_s <= 0:
+        return {"pss_kib": pss, "parts": parts}
     before = tree_cpu(program.pid)
     t0 = time.monotonic()
     time.sleep(cpu_s)
     after = tree_cpu(program.pid)
     wall = time.monotonic() - t0
-    ticks = sum(after.get(pid, 0) - before.get(pid, 0) for pid in after if pid in before)
-    ticks += sum(after[pid] for pid in after if pid not in before)
-    per_process = {process_name(pid): (after.get(pid, 0) - before.get(pid, 0)) for pid in after}
-    return {"pss_kib": pss, "parts": parts, "cpu_percent": 100.0 * ticks / CLOCK_TICKS / wall,
-            "cpu_ticks": ticks, "cpu_by_process": per_process}
+    used = {pid: after[pid] - before.get(pid, 0) for pid in after}
+    per_process = {process_name(pid): f"{ns / 1e6:.1f} ms" for pid, ns in used.items()}
+    return {"pss_kib": pss, "parts": parts, "cpu_percent": 100.0 * sum(used.values()) / 1e9 / wall,
+            "cpu_by_process": per_process}
 
 
 def shortcut_trials(program, watch, trials):
@@ -423,7 +416,7 @@ def main():
     options = parser.parse_args()
     only = set(options.only.split(","))
 
-    settle_s, cpu_s = (5, 10) if options.quick else (15, 60)
+    settle_s, cpu_s, memory_rounds = (5, 10, 1) if options.quick else (15, 60, 3)
     start_n, list_n, shortcut_n, due_n = (3, 20, 5, 2) if options.quick else (10, 50, 30, 10)
     have_app = os.path.exists(options.app)
     if not have_app:
@@ -443,36 +436,41 @@ def main():
     home = seed_home(options.bridge)
 
     if "memory" in only:
-        log(f"idle costs: {settle_s} s to settle, then {cpu_s} s of CPU, window hidden")
-        ref_program = Program(reference + ["--hide"], None)
-        try:
-            ref_program.read_stdout_ready()
-            ref_idle = idle_costs(ref_program, settle_s, cpu_s)
-        finally:
-            ref_program.stop()
-        app_idle = None
-        if have_app:
-            app_program = Program(app, home)
-            try:
-                app_idle = idle_costs(app_program, settle_s, cpu_s)
-            finally:
-                app_program.stop()
-        for name, idle in (("reference", ref_idle), ("application", app_idle)):
-            if idle:
-                log(f"  {name} PSS by process: " +
-                    ", ".join(f"{n} {kib / 1024:.0f} MB" for _, n, kib in idle["parts"] if kib))
-                log(f"  {name} CPU ticks by process: {idle['cpu_by_process']}")
-        ref_mb = ref_idle["pss_kib"] / 1024
-        app_mb = app_idle["pss_kib"] / 1024 if app_idle else None
-        rows.append((f"memory, idle {settle_s} s, window hidden (PSS of the tree)", fmt(app_mb, "MB", 0),
-                     fmt(ref_mb, "MB", 0), "<= 1.0x reference",
+        # The machine's other work can take clean file pages back from any of them, which moves
+        # PSS by tens of MB between runs minutes apart: the two alternate, and medians are compared.
+        log(f"idle costs: PSS {settle_s} s after start in {memory_rounds} alternating runs each, "
+            f"then {cpu_s} s of CPU in the first, window hidden")
+        idle = {"reference": [], "application": []}
+        for round_index in range(memory_rounds):
+            for name in ("reference", "application"):
+                if name == "application" and not have_app:
+                    continue
+                program = Program(reference + ["--hide"], None) if name == "reference" else Program(app, home)
+                try:
+                    if name == "reference":
+                        program.read_stdout_ready()
+                    idle[name].append(idle_costs(program, settle_s, cpu_s if round_index == 0 else 0))
+                finally:
+                    program.stop()
+        for name, runs in idle.items():
+            for run in runs:
+                log(f"  {name} PSS {run['pss_kib'] / 1024:.0f} MB: " + ", ".join(
+                    f"{n} {kib['Pss'] / 1024:.0f} MB (anon {kib['Pss_Anon'] / 1024:.0f}, file {kib['Pss_File'] / 1024:.0f})"
+                    for _, n, kib in run["parts"] if kib["Pss"]))
+            if runs:
+                log(f"  {name} CPU time by process: {runs[0]['cpu_by_process']}")
+        ref_mb = statistics.median(r["pss_kib"] for r in idle["reference"]) / 1024
+        app_mb = statistics.median(r["pss_kib"] for r in idle["application"]) / 1024 if have_app else None
+        rows.append((f"memory, idle {settle_s} s, window hidden (PSS of the tree, median of {memory_rounds})",
+                     fmt(app_mb, "MB", 0), fmt(ref_mb, "MB", 0), "<= 1.0x reference",
                      fmt(app_mb / ref_mb if app_mb else None, "x", 2),
                      verdict(None if app_mb is None else app_mb <= ref_mb)))
-        ref_cpu = ref_idle["cpu_percent"]
-        app_cpu = app_idle["cpu_percent"] if app_idle else None
+        ref_cpu = idle["reference"][0]["cpu_percent"]
+        app_cpu = idle["application"][0]["cpu_percent"] if have_app else None
         rows.append((f"CPU, idle {cpu_s} s, window hidden (% of one core)", fmt(app_cpu, "%", 3),
-                     fmt(ref_cpu, "%", 3), "<= 0.1 % and <= reference", "",
-                     verdict(None if app_cpu is None else app_cpu <= 0.1 and app_cpu <= max(ref_cpu, 1e-9))))
+                     fmt(ref_cpu, "%", 3), "<= 0.1 % and <= reference",
+                     fmt(app_cpu / ref_cpu if app_cpu and ref_cpu else None, "x", 2),
+                     verdict(None if app_cpu is None else app_cpu <= 0.1 and app_cpu <= ref_cpu)))
 
     if "start" in only:
         log(f"start to ready, {start_n} runs each")
