@@ -20,9 +20,9 @@ build=build/test
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLOMORE_SANITIZE=ON -DQUILLOMORE_TESTS=ON >/dev/null
 cmake --build "$build" --parallel "$(nproc)"
 
-# A few seconds of the command-router fuzzer as a smoke test (needs clang; fuzz/run.sh runs it longer).
+# A few seconds of every fuzz target as a smoke test (needs clang; fuzz/run.sh runs them longer).
 if command -v clang++ >/dev/null; then
-  fuzz/run.sh 5
+  fuzz/run.sh 4
 else
   echo "clang++ not found: fuzz smoke test skipped"
 fi

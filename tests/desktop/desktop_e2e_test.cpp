@@ -1,7 +1,9 @@
-// The real `quillomore` on a virtual X display with a window manager: a reminder that is
-// already due when the application starts comes up as the strict overlay, above everything,
-// on every workspace, over the whole work area, letting clicks through until the page has
-// reported the overlay ready; SIGTERM ends the application cleanly.
+// The real `quillomore`, with the test's own page embedded, on a virtual X display with a
+// window manager: a reminder that is already due when the application starts comes up as the
+// strict overlay, above everything, on every workspace, over the whole work area, letting
+// clicks through until the page has reported the overlay ready, then taking them (a followed
+// link goes to the URL opener); the bridge refuses what it must; a crashed page process comes
+// back; SIGTERM ends the application cleanly. The global shortcut shows the panel.
 //
 // Run through scripts/with-virtual-display.sh. Screenshots of each state are kept in the
 // test's output folder.
@@ -35,6 +37,10 @@ using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 const std::filesystem::path kOutput = QUILLOMORE_E2E_OUTPUT_DIR;
+// The test page's link bar along the bottom of the screen, and what following it writes while
+// no URL opener is installed.
+constexpr const char* kClickOnLink = "xdotool mousemove 640 770 click 1";
+constexpr const char* kLinkOpened = "Quillomore: no URL opener to open https://example.invalid/help";
 
 // The application as a child process; its standard error (which carries the page's console
 // lines in a developer build) is read line by line with the time each line arrived, and kept
@@ -205,11 +211,13 @@ TEST(DesktopApplication, ADueReminderBecomesTheStrictOverlay) {
     EXPECT_LE(mapped_after, 6s);
 
     // Passing clicks through, until the page reports the overlay ready.
-    const bool answered_before = app.has_line("quillomore-page: overlay_ready answered");
     const std::vector<Rect> shape_before = x.input_shape(*overlay);
+    EXPECT_EQ(std::system(kClickOnLink), 0);
+    const bool answered_before = app.has_line("quillomore-page: overlay_ready answered");
     screenshot("1-overlay-surfaced");
     ASSERT_FALSE(answered_before) << "too late to see the overlay before it took input";
     EXPECT_TRUE(shape_before.empty()) << "the surfaced overlay takes pointer input";
+    EXPECT_FALSE(app.wait_for_line(kLinkOpened, 1s)) << "a click reached the overlay before it was ready";
 
     const std::vector<std::string> state = x.net_wm_state(*overlay);
     EXPECT_TRUE(contains(state, "_NET_WM_STATE_ABOVE"));
@@ -233,7 +241,23 @@ TEST(DesktopApplication, ADueReminderBecomesTheStrictOverlay) {
         << "the ready overlay still lets clicks through";
     EXPECT_TRUE(eventually(3s, [&] { return x.active_window() == overlay; })) << "the ready overlay is not focused";
     EXPECT_TRUE(app.wait_for_line("quillomore-page: window-focus", 5s)) << "the page heard no window-focus";
+    // Now a click reaches the page, and the link it follows goes to the URL opener.
+    EXPECT_EQ(std::system(kClickOnLink), 0);
+    EXPECT_TRUE(app.wait_for_line(kLinkOpened, 5s)) << "the followed link did not reach the URL opener";
     screenshot("2-overlay-interactive");
+
+    // What the bridge must not allow, as the page tried it once it was ready.
+    const char* refusals[] = {
+        "quillomore-page: bridge object frozen",
+        "quillomore-page: unknown command refused: Command no_such_command not found",
+        "quillomore-page: unlisten answered",
+        "quillomore-page: oversized message refused: message of 1100042 bytes refused",
+        "quillomore-page: window.open refused",
+        "quillomore-page: frame: bridge object undefined",
+        "quillomore-page: frame: {\"err\":\"calls are answered only from the main frame of the application's own page\"}",
+        "quillomore-page: navigation kept quillomore://localhost/",
+    };
+    for (const char* line : refusals) EXPECT_TRUE(app.wait_for_line(line, 5s)) << line;
 
     // A crashed content process is reported and the page comes back and reports ready again.
     const auto web = web_process_of(app.pid());
@@ -245,6 +269,37 @@ TEST(DesktopApplication, ADueReminderBecomesTheStrictOverlay) {
 
     EXPECT_EQ(app.terminate(20s), std::optional<int>(0));
     screenshot("4-ended");
+}
+
+TEST(DesktopApplication, TheGlobalShortcutShowsThePanel) {
+    ScopedHome home;
+    X11WindowProbe x;
+    std::filesystem::create_directories(kOutput);
+    AppProcess app(home.path(), kOutput / "quillomore-shortcut.stderr");
+    ASSERT_TRUE(app.wait_for_line("quillomore-page: frontend_ready answered", 90s)) << "the page never reported ready";
+    EXPECT_FALSE(app.has_line("global shortcut registration failed"));
+    // Nothing is due: the window stays hidden until asked for.
+    std::this_thread::sleep_for(1s);
+    const auto hidden = x.client_of(app.pid());
+    EXPECT_TRUE(!hidden || !x.is_viewable(*hidden)) << "the window showed without being asked";
+
+    EXPECT_EQ(std::system("xdotool key ctrl+shift+space"), 0);
+    std::optional<Window> panel;
+    ASSERT_TRUE(eventually(5s, [&] {
+        panel = x.client_of(app.pid());
+        return panel && x.is_viewable(*panel);
+    })) << "the shortcut did not show the panel";
+    EXPECT_TRUE(app.wait_for_line("quillomore-page: toggle-command-palette open", 5s));
+    // Shown for input once the page is ready: it takes the pointer and the focus.
+    EXPECT_TRUE(eventually(3s, [&] { return !x.input_shape(*panel).empty(); }));
+    EXPECT_TRUE(eventually(3s, [&] { return x.active_window() == panel; })) << "the shown panel is not focused";
+    screenshot("5-panel-from-shortcut");
+
+    // Pressed again while it is shown and focused, it asks the page to toggle the palette.
+    EXPECT_EQ(std::system("xdotool key ctrl+shift+space"), 0);
+    EXPECT_TRUE(app.wait_for_line("quillomore-page: toggle-command-palette toggle", 5s));
+
+    EXPECT_EQ(app.terminate(20s), std::optional<int>(0));
 }
 
 }  // namespace

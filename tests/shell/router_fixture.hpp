@@ -4,6 +4,8 @@
 
 #include <fstream>
 #include <memory>
+#include <mutex>
+#include <vector>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -16,6 +18,33 @@
 #include "support/pinned_env.hpp"
 
 namespace quillomore::testing {
+
+// What a reply received. The reply and the test own it together: a reply that runs only after
+// the test stopped waiting (in a later drain) still writes into live memory.
+class ReplyLog {
+public:
+    std::size_t count() const {
+        std::lock_guard<std::mutex> guard(mutex_);
+        return answers_.size();
+    }
+    shell::CommandAnswer first() const {
+        std::lock_guard<std::mutex> guard(mutex_);
+        return answers_.empty() ? shell::CommandAnswer{} : answers_.front();
+    }
+    void add(shell::CommandAnswer a) {
+        std::lock_guard<std::mutex> guard(mutex_);
+        answers_.push_back(std::move(a));
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<shell::CommandAnswer> answers_;
+};
+
+// A reply that records into `log` and keeps it alive.
+inline shell::CommandReply recording_reply(const std::shared_ptr<ReplyLog>& log) {
+    return [log](shell::CommandAnswer a) { log->add(std::move(a)); };
+}
 
 class RouterTest : public ::testing::Test {
 protected:
@@ -35,14 +64,11 @@ protected:
     shell::CommandAnswer call(const std::string& name, const std::string& args_json = "{}") {
         auto args = json::parse_strict(args_json);
         EXPECT_TRUE(args.ok()) << args_json;
-        int answers = 0;
-        shell::CommandAnswer answer;
-        router->dispatch(name, *args, [&](shell::CommandAnswer a) {
-            ++answers;
-            answer = std::move(a);
-        });
-        headless.ui.run_until([&] { return answers > 0; }, std::chrono::seconds(5));
-        EXPECT_EQ(answers, 1) << name;
+        auto replies = std::make_shared<ReplyLog>();
+        router->dispatch(name, *args, recording_reply(replies));
+        headless.ui.run_until([replies] { return replies->count() > 0; }, std::chrono::seconds(5));
+        EXPECT_EQ(replies->count(), 1u) << name;
+        shell::CommandAnswer answer = replies->first();
         // Answers written straight as text are read back, so tests look inside every answer alike.
         if (answer.rendered) answer.value = json::OrderedJson::parse(*answer.rendered);
         return answer;

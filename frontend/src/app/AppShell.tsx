@@ -13,6 +13,7 @@ import { useAiConfig } from '../screens/ai/useAiConfig';
 import { useAiParse } from '../screens/ai/useAiParse';
 import { CapturePanel } from '../screens/capture/CapturePanel';
 import { useCaptureFlow } from '../screens/capture/useCaptureFlow';
+import { usePersistReminder } from '../screens/capture/usePersistReminder';
 import { StrictOverlayScreen } from '../screens/overlay/StrictOverlayScreen';
 import { SettingsScreen } from '../screens/settings/SettingsScreen';
 import { PersistenceSidebar } from '../screens/sidebar/PersistenceSidebar';
@@ -35,14 +36,22 @@ export function AppShell() {
   const quietHours = useQuietHours();
   const settings = useSettingsState({ nowMs, beforeCloseSettings: quietHours.discardQuietHoursChanges });
   const transparency = useTransparency();
-  const captureFlow = useCaptureFlow();
-  const aiParse = useAiParse();
+  const captureFlow = useCaptureFlow(nowMs);
   const aiConfig = useAiConfig();
-  const edit = useTaskEdit();
+  // AI mode follows the configured default the first time it is reported on.
+  const aiParse = useAiParse(aiConfig.config.defaultEnabled);
+  const edit = useTaskEdit(tasks.refreshTasks);
   const [taskListPanel, setTaskListPanel] = useState<TaskListPanel>(null);
   const [toast, setToast] = useState<string | null>(null);
   const tuck = useSidebarTuck(taskListPanel);
   const fly = useFlyout();
+  const persistReminder = usePersistReminder({
+    captureFlow,
+    handleSubmit: tasks.handleSubmit,
+    minimizeWhenIdleQuiet: tasks.minimizeWhenIdleQuiet,
+    scheduleSidebarTuck: tuck.scheduleSidebarTuck,
+    ...fly,
+  });
   useAppliedTransparency(transparency.contentTransparency, transparency.veilTransparency);
 
   const { parsing } = aiParse;
@@ -98,7 +107,9 @@ export function AppShell() {
         defaultSnoozeMinutes={settings.defaultSnoozeMinutes}
         showSnoozeCount={settings.showSnoozeCount}
         accountabilityMode={settings.accountabilityMode}
-        notificationSnoozeUntilIso={settings.notificationSnoozeUntilIso}
+        notificationSnoozeStatus={settings.notificationSnoozeStatus}
+        showSnoozeClearedNotice={settings.showSnoozeClearedNotice}
+        clearNotificationSnoozeFromUi={() => void settings.clearNotificationSnoozeFromUi()}
         completeFromStrict={tasks.completeFromStrict}
         snoozeFromStrict={tasks.snoozeFromStrict}
       />
@@ -124,13 +135,11 @@ export function AppShell() {
           {onCapture ? (
             <>
               <CapturePanel
-                nowMs={nowMs}
                 captureFlow={captureFlow}
                 aiParse={aiParse}
-                handleSubmit={tasks.handleSubmit}
-                minimizeWhenIdleQuiet={tasks.minimizeWhenIdleQuiet}
-                scheduleSidebarTuck={tuck.scheduleSidebarTuck}
-                clearFlyoutLater={fly.clearFlyoutLater}
+                persistReminder={persistReminder}
+                flyout={fly.flyout}
+                flyoutPhase={fly.flyoutPhase}
               />
               <ReminderLinks
                 taskListPanel={taskListPanel}
@@ -161,10 +170,11 @@ export function AppShell() {
             expanded={tuck.sidebarExpanded}
             flyout={fly.flyout}
             flyoutPhase={fly.flyoutPhase}
+            showToast={setToast}
           />
         ) : null
       }
-      dueModal={<DueEditorModal nowMs={nowMs} edit={edit} saveDueEdit={async () => {}} />}
+      dueModal={<DueEditorModal nowMs={nowMs} edit={edit} saveDueEdit={edit.saveDueEdit} />}
     />
   );
 }

@@ -3,7 +3,7 @@
 #include <iostream>
 
 #include "core/keychain/secret_service_accessor.hpp"
-#include "platform/gtk/builtin_page.hpp"
+#include "app/assets/page_request.hpp"
 
 namespace quillomore::app {
 namespace {
@@ -14,11 +14,23 @@ constexpr bool kDeveloperBuild = true;
 constexpr bool kDeveloperBuild = false;
 #endif
 
+// The page's base policy; the embedded page adds its script hashes and each load's style nonce.
+constexpr std::string_view kBasePagePolicy = "default-src 'self'";
+
+gtk::PageResponse serve_embedded_page(std::string_view path) {
+    assets::PageResponse page = assets::serve_page_request(path, kBasePagePolicy);
+    return gtk::PageResponse{page.status, std::move(page.content_type), std::move(page.body),
+                             page.content_security_policy.value_or(std::string())};
+}
+
 }  // namespace
 
 DesktopHost::DesktopHost() = default;
 
 DesktopHost::~DesktopHost() {
+    clipboard_.reset();
+    shortcuts_.reset();
+    tray_.reset();
     events_.reset();
     window_.reset();
     web_.reset();
@@ -34,11 +46,14 @@ Result<shell::Platform, std::string> DesktopHost::start_platform(Application& ap
     lifecycle_ = std::make_unique<gtk::GtkLifecycle>();
     gtk::WebViewOptions web;
     web.developer_build = kDeveloperBuild;
-    web.serve_page = gtk::serve_builtin_page;
+    web.serve_page = serve_embedded_page;
     web.open_url = [&app](const std::string& url) { app.url_opener()(url); };
     web_ = std::make_unique<gtk::WebViewBridge>(std::move(web));
     window_ = std::make_unique<gtk::MainWindow>(ui_, web_->widget());
     events_ = std::make_unique<gtk::GtkEventSink>(ui_, *web_);
+    tray_ = std::make_unique<gtk::TrayIcon>(ui_);
+    shortcuts_ = std::make_unique<gtk::KeyGrabRegistrar>(ui_);
+    clipboard_ = std::make_unique<gtk::SystemClipboard>(ui_);
 
     window_->set_focus_handler([this](bool focused) {
         events_->emit(focused ? "window-focus" : "window-blur", nlohmann::ordered_json(nullptr));
@@ -47,7 +62,7 @@ Result<shell::Platform, std::string> DesktopHost::start_platform(Application& ap
     // nothing ends the cycle.
     window_->set_geometry_handler([this] { (void)window_->fit_window_to_best_monitor(); });
 
-    return shell::Platform{*window_, tray_, clipboard_, shortcuts_, ui_, haptics_, *lifecycle_, *events_};
+    return shell::Platform{*window_, *tray_, *clipboard_, *shortcuts_, ui_, haptics_, *lifecycle_, *events_};
 }
 
 Result<int, std::string> DesktopHost::run_event_loop(Application& app) {

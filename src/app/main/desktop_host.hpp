@@ -7,11 +7,13 @@
 #include <string>
 
 #include "app/application.hpp"
-#include "app/main/stand_in_parts.hpp"
 #include "platform/gtk/gtk_dispatcher.hpp"
 #include "platform/gtk/gtk_event_sink.hpp"
 #include "platform/gtk/gtk_lifecycle.hpp"
 #include "platform/gtk/main_window.hpp"
+#include "platform/gtk/clipboard/system_clipboard.hpp"
+#include "platform/gtk/keys/key_grab_registrar.hpp"
+#include "platform/gtk/tray/tray_icon.hpp"
 #include "platform/gtk/web_view_bridge.hpp"
 
 namespace quillomore::app {
@@ -32,10 +34,10 @@ private:
     std::unique_ptr<gtk::MainWindow> window_;
     std::unique_ptr<gtk::GtkEventSink> events_;
     std::unique_ptr<gtk::GtkLifecycle> lifecycle_;
+    std::unique_ptr<gtk::TrayIcon> tray_;
+    std::unique_ptr<gtk::KeyGrabRegistrar> shortcuts_;
+    std::unique_ptr<gtk::SystemClipboard> clipboard_;
     gtk::NoHaptics haptics_;
-    StandInTray tray_;
-    StandInShortcuts shortcuts_;
-    StandInClipboard clipboard_;
 };
 
 // The desktop application's whole life; answers the exit status.

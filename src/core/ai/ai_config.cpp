@@ -62,6 +62,7 @@ Result<AiConfigResponse, std::string> get_ai_config() {
 }
 
 Result<AiConfigResponse, std::string> set_ai_config(const AiConfigResponse& config) {
+    const auto settings_hold = hold_settings_lock();
     AppSettings settings = read_settings();
     settings.ai_enabled = config.enabled;
     settings.ai_base_url = std::string(text::trim(config.base_url));

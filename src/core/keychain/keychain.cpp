@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <mutex>
 
+#include "core/common/log_line.hpp"
+
 namespace quillomore::keychain {
 namespace {
 
@@ -67,36 +69,45 @@ void install_accessor(std::shared_ptr<Accessor> accessor) {
 
 bool degraded() { return g_degraded.load(); }
 
+namespace {
+
+// The bodies of get and set, for a caller that already holds the entry.
+Result<std::optional<std::string>, std::string> read_held(CachedEntry& e) {
+    if (e.cached_key) return std::optional<std::string>{*e.cached_key};
+    auto read = e.handle->read();
+    if (read) {
+        g_degraded = false;
+        e.cached_key = *read;
+        return std::optional<std::string>{std::move(read).value()};
+    }
+    if (read.error().missing_item) {
+        g_degraded = false;
+        return std::optional<std::string>{};
+    }
+    g_degraded = true;
+    return err("Keychain read failed: " + read.error().detail);
+}
+
+Status write_held(CachedEntry& e, const std::string& value) {
+    auto written = e.handle->write(value);
+    if (!written) {
+        g_degraded = true;
+        return err("Keychain write failed: " + written.error().detail);
+    }
+    g_degraded = false;
+    e.cached_key = value;
+    return {};
+}
+
+}  // namespace
+
 Result<std::optional<std::string>, std::string> get() {
     using R = Result<std::optional<std::string>, std::string>;
-    return with_entry<R>([](CachedEntry& e) -> R {
-        if (e.cached_key) return std::optional<std::string>{*e.cached_key};
-        auto read = e.handle->read();
-        if (read) {
-            g_degraded = false;
-            e.cached_key = *read;
-            return std::optional<std::string>{std::move(read).value()};
-        }
-        if (read.error().missing_item) {
-            g_degraded = false;
-            return std::optional<std::string>{};
-        }
-        g_degraded = true;
-        return err("Keychain read failed: " + read.error().detail);
-    });
+    return with_entry<R>([](CachedEntry& e) -> R { return read_held(e); });
 }
 
 Status set(const std::string& value) {
-    return with_entry<Status>([&](CachedEntry& e) -> Status {
-        auto written = e.handle->write(value);
-        if (!written) {
-            g_degraded = true;
-            return err("Keychain write failed: " + written.error().detail);
-        }
-        g_degraded = false;
-        e.cached_key = value;
-        return {};
-    });
+    return with_entry<Status>([&](CachedEntry& e) -> Status { return write_held(e, value); });
 }
 
 Status remove() {
@@ -116,18 +127,25 @@ Status remove() {
 }
 
 bool migrate_legacy_key(const std::string& legacy) {
-    auto current = get();
-    if (!current) {
-        std::fprintf(stderr, "Quillomore: failed to read Keychain during AI-key migration: %s\n",
-                     current.error().c_str());
+    // The check and the write under one hold: a key saved between them would be overwritten
+    // with the old one.
+    using R = Result<bool, std::string>;
+    bool opened = false;
+    R moved = with_entry<R>([&](CachedEntry& e) -> R {
+        opened = true;
+        auto current = read_held(e);
+        if (!current) return err("failed to read Keychain during AI-key migration: " + current.error());
+        if (current->has_value()) return true;
+        if (auto stored = write_held(e, legacy); !stored) {
+            return err("failed to migrate AI key to Keychain: " + stored.error());
+        }
+        return true;
+    });
+    if (!moved) {
+        log_line(opened ? moved.error() : "failed to read Keychain during AI-key migration: " + moved.error());
         return false;
     }
-    if (current->has_value()) return true;
-    if (auto stored = set(legacy); !stored) {
-        std::fprintf(stderr, "Quillomore: failed to migrate AI key to Keychain: %s\n", stored.error().c_str());
-        return false;
-    }
-    return true;
+    return *moved;
 }
 
 }  // namespace quillomore::keychain

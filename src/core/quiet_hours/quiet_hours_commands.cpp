@@ -37,6 +37,7 @@ QuietHoursState get_quiet_hours(const Clock& clock) {
 }
 
 Result<QuietHoursState, std::string> set_quiet_hours(std::vector<QuietHoursRule> rules, const Clock& clock) {
+    const auto settings_hold = hold_settings_lock();
     AppSettings settings = read_settings();
     settings.quiet_hours_rules = std::move(rules);
     if (auto written = write_settings(settings); !written) return err(std::move(written).error());

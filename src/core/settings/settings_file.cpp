@@ -20,7 +20,14 @@ constexpr mode_t kFileMode = 0600;
 
 }  // namespace
 
+std::unique_lock<std::recursive_mutex> hold_settings_lock() {
+    static std::recursive_mutex lock;
+    return std::unique_lock<std::recursive_mutex>(lock);
+}
+
 AppSettings read_settings() {
+    // The write-backs below are read-modify-writes of their own.
+    const auto hold = hold_settings_lock();
     auto dir = paths::app_data_dir();
     if (!dir) return AppSettings{};
     auto text = read_whole_file(*dir / kFileName);
@@ -44,6 +51,7 @@ AppSettings read_settings() {
 }
 
 Status write_settings(const AppSettings& settings) {
+    const auto hold = hold_settings_lock();
     auto dir = paths::app_data_dir();
     if (!dir) return err(std::move(dir).error());
 

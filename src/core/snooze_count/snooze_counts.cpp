@@ -45,7 +45,9 @@ Result<Entry> read_entry(const json::WireJson& value) {
     return entry;
 }
 
-Result<Entries> parse_counts(std::string_view text) {
+}  // namespace
+
+Result<Entries> parse_counts_document(std::string_view text) {
     auto document = json::parse_strict(text);
     if (!document) return err(std::move(document).error());
     Entries entries;
@@ -63,6 +65,8 @@ Result<Entries> parse_counts(std::string_view text) {
     if (!present) return err(std::move(present).error());
     return entries;
 }
+
+namespace {
 
 std::size_t drop_other_days(Entries& entries, std::string_view day_key) {
     return std::erase_if(entries, [&](const auto& item) { return item.second.date != day_key; });
@@ -125,7 +129,7 @@ Entries read_counts(const Clock& clock) {
     if (!dir) return {};
     auto text = read_whole_file(*dir / kFileName);
     if (!text) return {};
-    auto parsed = parse_counts(*text);
+    auto parsed = parse_counts_document(*text);
     if (!parsed) return {};
     Entries entries = std::move(*parsed);
     if (drop_other_days(entries, today) > 0) static_cast<void>(write_counts(entries, clock));
@@ -140,7 +144,7 @@ Status write_counts(const Entries& entries, const Clock& clock) {
     auto bytes = serialize(today_only);
     if (!bytes) return err(std::move(bytes).error());
     const fs::path file = *dir / kFileName;
-    if (auto old = read_whole_file(file); old && !parse_counts(*old)) {
+    if (auto old = read_whole_file(file); old && !parse_counts_document(*old)) {
         if (Status kept = keep_unreadable_copy(file, *old); !kept) {
             return err("Failed to persist snooze counts: could not keep the unreadable file: " + kept.error());
         }

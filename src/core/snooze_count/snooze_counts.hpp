@@ -29,6 +29,10 @@ using TodayCounts = std::unordered_map<std::string, std::uint32_t>;
 // The day key of the clock's current local date.
 std::string today_local(const Clock& clock);
 
+// The file's text form: {"entries": {TASK_ID: {"date": ..., "count": ...}, ...}}, strictly read
+// (a task id given twice keeps its later entry).
+Result<Entries> parse_counts_document(std::string_view text);
+
 // Today's entries. Never fails: a missing or unparsable file counts as no snoozes and is left
 // alone; a file holding entries of other days is rewritten without them (that write's outcome
 // is dropped).

@@ -50,25 +50,58 @@ MainWindow::MainWindow(GtkDispatcher& ui, GtkWidget* content) : ui_(ui), content
     g_signal_connect(window_, "window-state-event", G_CALLBACK(on_window_state), this);
     g_signal_connect(window_, "notify::scale-factor", G_CALLBACK(on_scale_changed), this);
     g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
+    // A monitor added, removed or rearranged can move the window's monitor or its work area.
+    g_signal_connect(screen, "monitors-changed", G_CALLBACK(on_monitors_changed), this);
     // The X window exists from here on, hidden, so its input shape and hints can be set.
     gtk_widget_realize(GTK_WIDGET(window_));
 }
 
 MainWindow::~MainWindow() {
+    g_signal_handlers_disconnect_by_data(gtk_widget_get_screen(GTK_WIDGET(window_)), this);
     g_signal_handlers_disconnect_by_data(window_, this);
     gtk_widget_destroy(GTK_WIDGET(window_));
     g_object_unref(window_);
 }
 
+bool MainWindow::holds_input_focus() const {
+    GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(window_));
+    if (gdk_window == nullptr || !GDK_IS_X11_WINDOW(gdk_window)) return gtk_window_is_active(window_) != FALSE;
+    Display* display = GDK_WINDOW_XDISPLAY(gdk_window);
+    const Window ours = GDK_WINDOW_XID(gdk_window);
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    // The focus may sit on a window inside ours.
+    for (Window at = focus; at != None && at != PointerRoot;) {
+        if (at == ours) return true;
+        Window root = None;
+        Window parent = None;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(display, at, &root, &parent, &children, &count) == 0) break;
+        if (children != nullptr) XFree(children);
+        if (parent == root) break;
+        at = parent;
+    }
+    return false;
+}
+
+void MainWindow::focus_changed(bool focused) {
+    if (focused == focused_) return;
+    focused_ = focused;
+    if (on_focus_) on_focus_(focused);
+}
+
 gboolean MainWindow::on_focus_in(GtkWidget*, GdkEvent*, gpointer self) {
-    auto* w = static_cast<MainWindow*>(self);
-    if (w->on_focus_) w->on_focus_(true);
+    static_cast<MainWindow*>(self)->focus_changed(true);
     return FALSE;
 }
 
 gboolean MainWindow::on_focus_out(GtkWidget*, GdkEvent*, gpointer self) {
     auto* w = static_cast<MainWindow*>(self);
-    if (w->on_focus_) w->on_focus_(false);
+    // A global shortcut's key grab reports a focus-out while the focus stays where it was;
+    // that is no blur.
+    if (!w->holds_input_focus()) w->focus_changed(false);
     return FALSE;
 }
 
@@ -89,6 +122,11 @@ gboolean MainWindow::on_window_state(GtkWidget*, GdkEvent* event, gpointer self)
 }
 
 void MainWindow::on_scale_changed(GObject*, GParamSpec*, gpointer self) {
+    auto* w = static_cast<MainWindow*>(self);
+    if (w->on_geometry_) w->on_geometry_();
+}
+
+void MainWindow::on_monitors_changed(GdkScreen*, gpointer self) {
     auto* w = static_cast<MainWindow*>(self);
     if (w->on_geometry_) w->on_geometry_();
 }
@@ -274,7 +312,9 @@ WindowAnswer MainWindow::is_main_window_visible() {
 }
 
 WindowAnswer MainWindow::is_main_window_focused() {
-    return on_ui<WindowAnswer>([this]() -> WindowAnswer { return gtk_window_is_active(window_) != FALSE; });
+    return on_ui<WindowAnswer>([this]() -> WindowAnswer {
+        return gtk_widget_get_visible(GTK_WIDGET(window_)) != FALSE && holds_input_focus();
+    });
 }
 
 void MainWindow::close_window_if_exists(std::string_view) {

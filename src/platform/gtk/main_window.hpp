@@ -52,8 +52,8 @@ public:
     shell::WindowAnswer is_main_window_focused() override;
     void close_window_if_exists(std::string_view label) override;
 
-    // Called on the UI thread when the window gains or loses focus, and when its size or its
-    // monitor's scale changed.
+    // Called on the UI thread when the window gains or loses focus, and when its size, its
+    // scale or the monitors changed.
     void set_focus_handler(std::function<void(bool focused)> handler) { on_focus_ = std::move(handler); }
     void set_geometry_handler(std::function<void()> handler) { on_geometry_ = std::move(handler); }
 
@@ -70,18 +70,23 @@ private:
     void apply_panel_state();
     void set_click_through(bool click_through);
     void take_focus();
+    // Whether the X input focus is on this window (or inside it), whatever a grab reports.
+    bool holds_input_focus() const;
+    void focus_changed(bool focused);
 
     static gboolean on_focus_in(GtkWidget*, GdkEvent*, gpointer self);
     static gboolean on_focus_out(GtkWidget*, GdkEvent*, gpointer self);
     static gboolean on_configure(GtkWidget*, GdkEvent*, gpointer self);
     static gboolean on_window_state(GtkWidget*, GdkEvent*, gpointer self);
     static void on_scale_changed(GObject*, GParamSpec*, gpointer self);
+    static void on_monitors_changed(GdkScreen*, gpointer self);
     static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
 
     GtkDispatcher& ui_;
     GtkWindow* window_ = nullptr;
     GtkWidget* content_ = nullptr;
     bool iconified_ = false;
+    bool focused_ = false;
     int last_width_ = 0;
     int last_height_ = 0;
     std::function<void(bool)> on_focus_;

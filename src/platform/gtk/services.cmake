@@ -28,5 +28,5 @@ add_library(quillomore_gtk_services STATIC ${qm_gtk_services_sources} ${qm_tray_
 target_include_directories(quillomore_gtk_services PUBLIC ${PROJECT_SOURCE_DIR}/src
                            PRIVATE ${PROJECT_BINARY_DIR}/generated)
 target_link_libraries(quillomore_gtk_services
-  PUBLIC quillomore_shell PkgConfig::QM_SERVICES_GTK
+  PUBLIC quillomore_shell quillomore_platform_gtk PkgConfig::QM_SERVICES_GTK
   PRIVATE PkgConfig::QM_SERVICES_KEYBINDER PkgConfig::QM_SERVICES_DBUSMENU PkgConfig::QM_SERVICES_X11)

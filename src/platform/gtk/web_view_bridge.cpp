@@ -11,6 +11,7 @@ namespace {
 
 // The page's bridge object. `@FRAME_KEY@` is replaced by this view's own random key; the page
 // never sees it, so a message without it did not come from this script in the main frame.
+// Each message is the key, a line end, and the {cmd, args} text.
 constexpr std::string_view kBridgeScript = R"JS((function () {
   'use strict';
   var channel = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.ipc;
@@ -20,7 +21,7 @@ constexpr std::string_view kBridgeScript = R"JS((function () {
   var listeners = new Map();
   function invoke(cmd, args) {
     if (args === undefined) args = {};
-    return post(JSON.stringify({ cmd: cmd, args: args, frameKey: frameKey })).then(function (text) {
+    return post(frameKey + '\n' + JSON.stringify({ cmd: cmd, args: args })).then(function (text) {
       var answer = JSON.parse(text);
       if (Object.prototype.hasOwnProperty.call(answer, 'ok')) return answer.ok;
       throw answer.err;
@@ -205,10 +206,15 @@ void WebViewBridge::attach(shell::BridgeMessageHandler& handler) {
 void WebViewBridge::load_page() { webkit_web_view_load_uri(view_, kPageUrl); }
 
 void WebViewBridge::subscriptions(std::string_view key, const json::WireJson& args, shell::CommandReply reply) {
-    auto refuse = [&](std::string text) { reply(shell::CommandAnswer{false, json::OrderedJson(std::move(text))}); };
+    // Built by appending: g++ 12 misreads the temporaries of a chain of + in release builds.
+    auto refuse = [&](std::string_view needs) {
+        std::string text = "`";
+        text.append(key).append("` needs ").append(needs);
+        reply(shell::CommandAnswer{false, json::OrderedJson(std::move(text))});
+    };
     const json::WireJson* event = args.is_object() ? json::find_member(args, "event") : nullptr;
     if (event == nullptr || !event->is_string()) {
-        refuse("`" + std::string(key) + "` needs the event's name in `event`");
+        refuse("the event's name in `event`");
         return;
     }
     if (key == shell::kEventListen) {
@@ -219,7 +225,7 @@ void WebViewBridge::subscriptions(std::string_view key, const json::WireJson& ar
     }
     const json::WireJson* id = json::find_member(args, "eventId");
     if (id == nullptr || !id->is_number_unsigned()) {
-        refuse("`" + std::string(key) + "` needs the listener's number in `eventId`");
+        refuse("the listener's number in `eventId`");
         return;
     }
     listeners_.erase(id->get<std::uint64_t>());
@@ -260,23 +266,21 @@ gboolean WebViewBridge::on_message(WebKitUserContentManager*, JSCValue* value, W
         refuse("message must be JSON text");
         return TRUE;
     }
-    gchar* raw = jsc_value_to_string(value);
-    const std::string text(raw != nullptr ? raw : "");
-    g_free(raw);
+    const std::unique_ptr<gchar, decltype(&g_free)> raw(jsc_value_to_string(value), g_free);
+    const std::string_view text(raw ? raw.get() : "");
 
-    Result<json::WireJson> message = json::parse_strict(text);
-    const json::WireJson* key = message && message->is_object() ? json::find_member(*message, "frameKey") : nullptr;
+    const std::size_t key_end = text.find('\n');
     shell::CallOrigin origin;
     origin.window_label = std::string(shell::kMainWindowLabel);
-    origin.main_frame = key != nullptr && key->is_string() && key->get_ref<const std::string&>() == bridge->frame_key_;
+    origin.main_frame = key_end != std::string_view::npos && text.substr(0, key_end) == bridge->frame_key_;
     const char* uri = webkit_web_view_get_uri(bridge->view_);
     origin.page_url = uri != nullptr ? uri : "";
     if (!origin.main_frame || !shell::is_own_page(origin.page_url) || bridge->handler_ == nullptr) {
         refuse("calls are answered only from the main frame of the application's own page");
         return TRUE;
     }
-    bridge->handler_->handle(*message, origin,
-                             [pending](shell::CommandAnswer answer) { pending->answer(answer.envelope_text()); });
+    bridge->handler_->handle_text(text.substr(key_end + 1), origin,
+                                  [pending](shell::CommandAnswer answer) { pending->answer(answer.envelope_text()); });
     return TRUE;
 }
 

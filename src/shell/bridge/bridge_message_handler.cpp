@@ -36,7 +36,7 @@ BridgeMessageHandler::BridgeMessageHandler(const CommandRouter& router, Framewor
     if (!gate_) gate_ = default_framework_gate;
     if (!command_) {
         command_ = [](std::string_view key, const json::WireJson&, const CallOrigin&, CommandReply reply) {
-            reply(refusal("framework call `" + std::string(key) + "` is not available"));
+            reply(refusal("framework call `" + json::short_prefix(key) + "` is not available"));
         };
     }
 }

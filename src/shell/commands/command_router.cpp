@@ -5,6 +5,7 @@
 #include <memory>
 #include <thread>
 
+#include "core/common/log_line.hpp"
 #include "core/common/utf8.hpp"
 #include "core/task/task_model.hpp"
 #include "shell/commands/command_args.hpp"
@@ -249,6 +250,16 @@ void CommandRouter::dispatch(std::string_view name, const json::WireJson& args, 
             reply(CommandAnswer{false, json::OrderedJson(std::move(text).error())});
             return;
         }
+        // The answer can only come back through the UI thread; one that takes no work now is
+        // answered at once, here, instead of leaving the caller waiting for an answer that a
+        // worker could not hand over.
+        if (Status ready = app_.platform.ui.post([] {}); !ready) {
+            log_line("the AI request was not started, the UI thread takes no work: " + ready.error());
+            json::OrderedJson failure = json::OrderedJson::object();
+            failure["message"] = "AI request could not be started";
+            reply(CommandAnswer{false, std::move(failure)});
+            return;
+        }
         // The worker owns its copies; the answer reaches the page through the UI thread, once.
         auto shared_reply = std::make_shared<CommandReply>(std::move(reply));
         AppHandle app = app_;
@@ -257,9 +268,8 @@ void CommandRouter::dispatch(std::string_view name, const json::WireJson& args, 
         auto deliver = [app, shared_reply](CommandAnswer answer) {
             auto hand = std::make_shared<CommandAnswer>(std::move(answer));
             Status posted = app.platform.ui.post([shared_reply, hand] { (*shared_reply)(std::move(*hand)); });
-            // A UI thread that takes no work cannot deliver anything; answering from here is
-            // better than never answering.
-            if (!posted) (*shared_reply)(std::move(*hand));
+            // Never answered from the worker: the caller's reply belongs to the UI thread.
+            if (!posted) log_line("the AI parse answer could not be handed to the UI thread: " + posted.error());
         };
         const bool started = workers_.start([parser, input, deliver] {
             CommandAnswer answer;

@@ -25,6 +25,7 @@ json::OrderedJson snooze_controls(const AppSettings& s) {
 
 template <class Field, class Value>
 Outcome store(Field AppSettings::*field, Value value) {
+    const auto settings_hold = hold_settings_lock();
     AppSettings settings = read_settings();
     settings.*field = value;
     if (Status written = write_settings(settings); !written) return fail(written.error());
@@ -68,6 +69,7 @@ Outcome set_default_snooze_minutes(std::int64_t value) {
 Outcome get_snooze_controls() { return snooze_controls(read_settings()); }
 
 Outcome set_show_snooze_count(bool value) {
+    const auto settings_hold = hold_settings_lock();
     AppSettings settings = read_settings();
     settings.show_snooze_count = value;
     if (!value) settings.accountability_mode = false;
@@ -76,6 +78,7 @@ Outcome set_show_snooze_count(bool value) {
 }
 
 Outcome set_accountability_mode(bool value) {
+    const auto settings_hold = hold_settings_lock();
     AppSettings settings = read_settings();
     settings.accountability_mode = value && settings.show_snooze_count;
     if (Status written = write_settings(settings); !written) return fail(written.error());

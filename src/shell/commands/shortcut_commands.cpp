@@ -53,9 +53,12 @@ Outcome set_global_shortcut(const AppHandle& app, const std::string& shortcut) {
 
     if (!store_into(app.state.global_shortcut, wanted)) return shortcut_poisoned();
 
-    AppSettings settings = read_settings();
-    settings.global_shortcut = wanted;
-    if (Status written = write_settings(settings); !written) return fail(written.error());
+    {
+        const auto settings_hold = hold_settings_lock();
+        AppSettings settings = read_settings();
+        settings.global_shortcut = wanted;
+        if (Status written = write_settings(settings); !written) return fail(written.error());
+    }
 
     app.platform.events.emit("shortcut-updated", wanted);
     return done();
@@ -68,9 +71,12 @@ Outcome set_ai_toggle_shortcut(const AppHandle& app, const std::string& shortcut
     if (!main_shortcut) return shortcut_poisoned();
     if (!store_into(app.state.ai_toggle_shortcut, wanted)) return shortcut_poisoned();
 
-    AppSettings settings = read_settings();
-    settings.ai_toggle_shortcut = wanted;
-    if (Status written = write_settings(settings); !written) return fail(written.error());
+    {
+        const auto settings_hold = hold_settings_lock();
+        AppSettings settings = read_settings();
+        settings.ai_toggle_shortcut = wanted;
+        if (Status written = write_settings(settings); !written) return fail(written.error());
+    }
 
     if (WindowStatus registered = windows::register_all_shortcuts(app, *main_shortcut, wanted); !registered) {
         app.platform.events.emit("shortcut-conflict", wanted);

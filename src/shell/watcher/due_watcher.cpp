@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "core/common/local_time.hpp"
+#include "core/common/log_line.hpp"
 #include "core/quiet_hours/quiet_hours_match.hpp"
 #include "core/settings/settings_file.hpp"
 #include "shell/commands/task_due.hpp"
@@ -41,6 +42,21 @@ void end_alert_for_pause(const AppHandle& app) {
     windows::emit_app_mode(app, false);
     (void)windows::restore_ambient_panel_level(app);
     (void)windows::minimize_all_windows(app);
+}
+
+// The presentation runs later, on the UI thread. A notifications snooze that began in between
+// wins: that job then neither presents the overlay nor announces "overlay-surfaced". A failing
+// presentation reports itself there and is tried again on the next pass.
+void hand_over_presentation(const AppHandle& app) {
+    AppHandle owned = app;
+    Status posted = app.platform.ui.post([owned] {
+        if (snooze::sync_notifications_snooze_clock(owned).has_value()) return;
+        WindowStatus presented = windows::present_critical_overlay_on_main(owned);
+        if (!presented) {
+            std::cerr << "due watcher: could not present strict overlay: " << presented.error().display() << '\n';
+        }
+    });
+    if (!posted) log_line("due watcher: the strict overlay could not be handed to the UI thread: " + posted.error());
 }
 
 void announce_first_detection(const AppHandle& app) {
@@ -85,9 +101,8 @@ std::chrono::milliseconds run_due_watcher_pass(const AppHandle& app, WatcherLoop
             app.state.critical_alert_active.store(false);
         }
     } else {
-        // Handed to the UI thread, not awaited; a failing presentation reports itself there and
-        // is tried again on the next pass.
-        (void)windows::present_critical_overlay(app);
+        // Handed to the UI thread, not awaited.
+        hand_over_presentation(app);
         if (!alert_was_up) announce_first_detection(app);
     }
 

@@ -1,5 +1,11 @@
 #include "core/keychain/keychain.hpp"
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <utility>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -153,6 +159,27 @@ TEST_F(KeychainLogic, MigrationFailuresPrintOneLineAndAnswerFalse) {
               "Quillomore: failed to migrate AI key to Keychain: Keychain write failed: read-only\n");
     EXPECT_TRUE(degraded());
     EXPECT_EQ(kr->item, std::nullopt);
+}
+
+TEST_F(KeychainLogic, AKeySavedDuringTheLegacyMoveIsNotOverwritten) {
+    // A save arrives while the move is checking for a key of the keyring's own. It must land
+    // after the move, never between its check and its write.
+    std::thread saver;
+    std::atomic<bool> saved{false};
+    bool started = false;
+    kr->on_read = [&] {
+        if (std::exchange(started, true)) return;
+        saver = std::thread([&] {
+            EXPECT_TRUE(set("sk-new").ok());
+            saved = true;
+        });
+        for (int i = 0; i < 100 && !saved.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    EXPECT_TRUE(migrate_legacy_key("sk-legacy"));
+    saver.join();
+    EXPECT_EQ(kr->item, "sk-new");
+    EXPECT_EQ(*get(), "sk-new");
+    EXPECT_EQ(kr->writes, 2) << "the move wrote first, then the save";
 }
 
 // A real round trip through the Secret Service. The test command starts a throw-away

@@ -3,6 +3,7 @@
 // fail, with counts of every call that reached it.
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +20,8 @@ struct ScriptedKeyringState {
     // Failures that last until switched off again.
     bool fail_open = false, fail_read = false, fail_write = false;
     int opens = 0, reads = 0, writes = 0, removes = 0;
+    // Run at the start of every read or write, on the calling thread (to hold a caller in place).
+    std::function<void()> on_read, on_write;
 };
 
 class ScriptedKeyring final : public keychain::Accessor {

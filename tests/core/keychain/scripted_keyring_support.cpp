@@ -18,6 +18,7 @@ public:
 
     Result<std::string, keychain::AccessError> read() override {
         ++state_->reads;
+        if (state_->on_read) state_->on_read();
         if (auto f = pop(state_->read_failures)) return err(keychain::AccessError{false, *f});
         if (state_->fail_read) return err(keychain::AccessError{false, "locked"});
         if (!state_->item) return err(keychain::AccessError{true, "missing"});
@@ -25,6 +26,7 @@ public:
     }
     Result<void, keychain::AccessError> write(const std::string& secret) override {
         ++state_->writes;
+        if (state_->on_write) state_->on_write();
         if (state_->throw_on_write) throw std::runtime_error("accessor crashed");
         if (auto f = pop(state_->write_failures)) return err(keychain::AccessError{false, *f});
         if (state_->fail_write) return err(keychain::AccessError{false, "locked"});

@@ -2,11 +2,16 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
+#include "core/ai/ai_config.hpp"
 #include "core/keychain/keychain.hpp"
+#include "core/quiet_hours/quiet_hours_commands.hpp"
 #include "core/settings/settings_json.hpp"
 #include "core/settings/settings_fixture.hpp"
 
@@ -206,6 +211,37 @@ TEST_F(SettingsFileTest, AnUnreadableFileIsKeptAsBadBeforeTheFirstWriteOverIt) {
     ASSERT_TRUE(write_settings(settings).ok());
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(read_whole_file(bad).value(), truncated);
+}
+
+TEST_F(SettingsFileTest, TwoWritersAtOnceKeepBothChanges) {
+    ASSERT_TRUE(write_settings(AppSettings{}).ok());
+    // The AI setter has read the file and is held in its keyring write; the quiet-hours setter
+    // then runs. It must wait for the first to write, or one of the two changes is lost.
+    std::atomic<bool> first_in_keyring{false}, second_done{false};
+    keyring_->on_write = [&] {
+        first_in_keyring = true;
+        for (int i = 0; i < 300 && !second_done.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    std::thread first([] {
+        ai::AiConfigResponse config;
+        config.enabled = true;
+        config.api_key = "sk-test";
+        config.model = "m";
+        EXPECT_TRUE(ai::set_ai_config(config).ok());
+    });
+    while (!first_in_keyring.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const QuietHoursRule rule{{}, {}, "22:00", "07:00"};
+    std::thread second([&] {
+        EXPECT_TRUE(set_quiet_hours({rule}, SystemClock::instance()).ok());
+        second_done = true;
+    });
+    first.join();
+    second.join();
+    keyring_->on_write = nullptr;
+    const AppSettings stored = read_settings();
+    EXPECT_EQ(stored.quiet_hours_rules, std::vector<QuietHoursRule>{rule});
+    EXPECT_TRUE(stored.ai_enabled);
+    EXPECT_EQ(stored.ai_model, "m");
 }
 
 TEST_F(SettingsFileTest, NoFileAndNoDataFolderGiveTheDefaultsAndWriteNothing) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <thread>
 
+#include "platform/gtk/gtk_dispatcher.hpp"
 #include "platform/gtk/main_loop.hpp"
 #include "platform/gtk/x11_client.hpp"
 #include "support/pinned_env.hpp"
@@ -16,7 +17,6 @@
 namespace quillomore::gtk {
 namespace {
 
-using testing::MainContextDispatcher;
 using testing::pump_for;
 using testing::pump_until;
 using testing::send_keys;
@@ -36,7 +36,7 @@ protected:
         return pump_until([&] { return presses == before + 1; }, std::chrono::seconds(3));
     }
 
-    MainContextDispatcher ui;
+    GtkDispatcher ui;
     KeyGrabRegistrar keys{ui};
     bool off_ui_thread = false;
 };

@@ -6,6 +6,7 @@
 #include <optional>
 #include <thread>
 
+#include "platform/gtk/gtk_dispatcher.hpp"
 #include "platform/gtk/main_loop.hpp"
 #include "platform/gtk/x11_client.hpp"
 
@@ -14,13 +15,12 @@ namespace {
 
 using testing::ForeignClipboardOwner;
 using testing::ForeignClipboardReader;
-using testing::MainContextDispatcher;
 using testing::pump_until;
 using Offer = ForeignClipboardOwner::Offer;
 
 class ClipboardTest : public ::testing::Test {
 protected:
-    MainContextDispatcher ui;
+    GtkDispatcher ui;
     SystemClipboard clipboard{ui};
 };
 
@@ -87,6 +87,9 @@ TEST_F(ClipboardTest, ASilentOwnerGivesNothingAndTheLoopStaysStill) {
 }
 
 TEST_F(ClipboardTest, CallsFromAnotherThreadAreCarriedOutOnTheUiThread) {
+    // Any dispatcher will do, not only the application's own.
+    testing::MainContextDispatcher plain_ui;
+    SystemClipboard clipboard(plain_ui);
     std::optional<bool> written;
     std::optional<std::optional<std::string>> read;
     std::thread worker([&] {

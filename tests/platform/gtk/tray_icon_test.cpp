@@ -7,13 +7,13 @@
 #include <thread>
 
 #include "platform/gtk/bus_client.hpp"
+#include "platform/gtk/gtk_dispatcher.hpp"
 #include "platform/gtk/main_loop.hpp"
 
 namespace quillomore::gtk {
 namespace {
 
 using testing::BusClient;
-using testing::MainContextDispatcher;
 using testing::pump_until;
 using testing::TestWatcher;
 
@@ -123,7 +123,7 @@ protected:
         g_variant_unref(reply);
     }
 
-    MainContextDispatcher ui;
+    GtkDispatcher ui;
     BusClient bus;
     std::vector<std::string> chosen;
     std::vector<shell::TrayIconEvent> icon_events;
@@ -262,6 +262,46 @@ TEST_F(TrayIconTest, WithoutAWatcherFallsBackAndRegistersWhenOneAppearsLater) {
     const std::string service = registered_item(watcher);
     ASSERT_FALSE(service.empty());
     EXPECT_EQ(tooltip_title(service), "Quillomore \u2014 Quiet hours active");
+}
+
+// The shell rebuilds the menu from inside a menu choice (a snooze, a resume); the item whose
+// click is being delivered must survive that.
+TEST_F(TrayIconTest, AChoiceMayReplaceTheMenuItCameFrom) {
+    TestWatcher watcher(bus);
+    TrayIcon tray(ui);
+    int rebuilt = 0;
+    shell::TrayHandlers handlers{[&](const std::string& id) {
+                                     chosen.push_back(id);
+                                     EXPECT_TRUE(tray.set_tray_menu(tray_menu("Show Quillomore  rebuilt " +
+                                                                              std::to_string(++rebuilt)))
+                                                     .ok());
+                                 },
+                                 {}};
+    ASSERT_TRUE(tray.create_tray_icon("Quillomore", tray_menu("Show Quillomore"), std::move(handlers)).ok());
+    const std::string service = registered_item(watcher);
+    ASSERT_FALSE(service.empty());
+    for (int round = 1; round <= 3; ++round) {
+        click(service, layout(service).children.at(2).children.at(0).id);
+        ASSERT_TRUE(pump_until([&] { return rebuilt == round; }));
+    }
+    EXPECT_EQ(layout(service).children.at(0).label, "Show Quillomore  rebuilt 3");
+    EXPECT_EQ(chosen, (std::vector<std::string>(3, "tray.snooze.1h")));
+}
+
+// A worker waiting for the UI thread is released once the application stops taking work, so
+// joining it at shutdown cannot hang.
+TEST_F(TrayIconTest, AWaitingWorkerIsReleasedWhenTheUiThreadStops) {
+    TrayIcon tray(ui);
+    ASSERT_TRUE(tray.create_tray_icon("Quillomore", tray_menu("Show Quillomore"), recording_handlers()).ok());
+    std::optional<Status> tooltip_set;
+    std::thread worker([&] { tooltip_set = tray.set_tray_tooltip("never shown"); });
+    // The loop is not turned: the worker's call stays queued until the dispatcher stops.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ui.stop_taking_work();
+    worker.join();
+    ASSERT_TRUE(tooltip_set.has_value());
+    ASSERT_FALSE(tooltip_set->ok());
+    EXPECT_EQ(tooltip_set->error(), kUiThreadStopped);
 }
 
 TEST_F(TrayIconTest, ChangesBeforeTheIconExistsFail) {

@@ -15,15 +15,11 @@ class BridgeMessageHandlerTest : public RouterTest {
 protected:
     shell::CommandAnswer send(const shell::BridgeMessageHandler& handler, const std::string& text,
                               const shell::CallOrigin& origin = kPage) {
-        int answers = 0;
-        shell::CommandAnswer answer;
-        handler.handle_text(text, origin, [&](shell::CommandAnswer a) {
-            ++answers;
-            answer = std::move(a);
-        });
-        headless.ui.run_until([&] { return answers > 0; }, std::chrono::seconds(5));
-        EXPECT_EQ(answers, 1) << text;
-        return answer;
+        auto replies = std::make_shared<ReplyLog>();
+        handler.handle_text(text, origin, recording_reply(replies));
+        headless.ui.run_until([replies] { return replies->count() > 0; }, std::chrono::seconds(5));
+        EXPECT_EQ(replies->count(), 1u) << text;
+        return replies->first();
     }
 };
 

@@ -145,16 +145,15 @@ TEST_F(RouterTest, AiConfigurationAndParseReachTheCore) {
     const std::string config = error("set_ai_config", R"({"config":{"enabled":"yes"}})");
     EXPECT_EQ(config.rfind("invalid args `config` for command `set_ai_config`: ", 0), 0u) << config;
     shell::CommandRouter real(handle());
-    int answers = 0;
-    real.dispatch("ai_parse_reminder", *json::parse_strict(R"({"text":"call mum"})"), [&](shell::CommandAnswer a) {
-        ++answers;
-        EXPECT_FALSE(a.ok);
-        // No keyring and no configuration: the core's failure object, answered without a network call.
-        ASSERT_TRUE(a.value.is_object());
-        EXPECT_TRUE(a.value["message"].is_string());
-    });
-    headless.ui.run_until([&] { return answers > 0; }, std::chrono::seconds(25));
-    EXPECT_EQ(answers, 1);
+    auto replies = std::make_shared<ReplyLog>();
+    real.dispatch("ai_parse_reminder", *json::parse_strict(R"({"text":"call mum"})"), recording_reply(replies));
+    headless.ui.run_until([replies] { return replies->count() > 0; }, std::chrono::seconds(25));
+    ASSERT_EQ(replies->count(), 1u);
+    const shell::CommandAnswer a = replies->first();
+    EXPECT_FALSE(a.ok);
+    // No keyring and no configuration: the core's failure object, answered without a network call.
+    ASSERT_TRUE(a.value.is_object());
+    EXPECT_TRUE(a.value["message"].is_string());
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
+#include <atomic>
 #include <set>
+#include <thread>
 
 #include "shell/router_fixture.hpp"
 
@@ -100,18 +102,15 @@ TEST_F(RouterTest, TheAiParseAnswersLaterThroughTheUiThreadAndOnce) {
         failure["message"] = "no provider for " + text;
         return err(std::move(failure));
     };
-    int answers = 0;
-    shell::CommandAnswer answer;
-    router->dispatch("ai_parse_reminder", *json::parse_strict(R"({"text":"call mum"})"), [&](shell::CommandAnswer a) {
-        ++answers;
-        answer = std::move(a);
-    });
-    EXPECT_EQ(answers, 0) << "the UI thread is not held while the provider works";
+    auto replies = std::make_shared<ReplyLog>();
+    router->dispatch("ai_parse_reminder", *json::parse_strict(R"({"text":"call mum"})"), recording_reply(replies));
+    EXPECT_EQ(replies->count(), 0u) << "the UI thread is not held while the provider works";
     EXPECT_EQ(ok("get_global_shortcut"), R"("CmdOrCtrl+Shift+Space")") << "other calls are answered meanwhile";
     release = true;
-    ASSERT_TRUE(headless.ui.run_until([&] { return answers > 0; }, std::chrono::seconds(5)));
+    ASSERT_TRUE(headless.ui.run_until([replies] { return replies->count() > 0; }, std::chrono::seconds(5)));
     headless.ui.drain();
-    EXPECT_EQ(answers, 1);
+    EXPECT_EQ(replies->count(), 1u);
+    const shell::CommandAnswer answer = replies->first();
     EXPECT_FALSE(answer.ok);
     EXPECT_EQ(answer.value.dump(), R"({"message":"no provider for call mum"})");
 }
@@ -132,16 +131,38 @@ TEST_F(RouterTest, PoisonedLocksAnswerTheirFixedTexts) {
     EXPECT_EQ(ok("get_ai_toggle_shortcut"), R"("")") << "the other lock is untouched";
 }
 
+TEST_F(RouterTest, AnAiParseIsAnsweredAtOnceWhenTheUiThreadTakesNoWork) {
+    std::atomic<int> parses{0};
+    ai = [&parses](const std::string&) -> shell::Outcome {
+        ++parses;
+        return json::OrderedJson{{"title", "t"}, {"dueAtIso", "2030-01-01T00:00:00Z"}};
+    };
+    headless.ui.refuse_posts(true);
+    const std::thread::id caller = std::this_thread::get_id();
+    auto replies = std::make_shared<ReplyLog>();
+    std::thread::id answered_on;
+    router->dispatch("ai_parse_reminder", *json::parse_strict(R"({"text":"call mum"})"),
+                     [replies, &answered_on](shell::CommandAnswer a) {
+                         answered_on = std::this_thread::get_id();
+                         replies->add(std::move(a));
+                     });
+    headless.ui.refuse_posts(false);
+    ASSERT_EQ(replies->count(), 1u) << "answered before dispatch returned";
+    EXPECT_EQ(answered_on, caller);
+    EXPECT_EQ(replies->first().value.dump(),
+              R"({"message":"AI request could not be started"})");
+    router->stop_workers();
+    EXPECT_EQ(parses.load(), 0) << "no provider call whose answer could not come back";
+}
+
 TEST_F(RouterTest, AFailingCommandStillAnswersOnce) {
     // A section that throws answers an error and leaves the lock poisoned for later callers.
     shell::CommandRouter throwing(handle(), [](const std::string&) -> shell::Outcome { throw std::runtime_error("x"); });
-    int answers = 0;
-    throwing.dispatch("ai_parse_reminder", *json::parse_strict(R"({"text":"a"})"), [&](shell::CommandAnswer a) {
-        ++answers;
-        EXPECT_EQ(a.value, "command ai_parse_reminder failed: x");
-    });
-    headless.ui.run_until([&] { return answers > 0; }, std::chrono::seconds(5));
-    EXPECT_EQ(answers, 1);
+    auto replies = std::make_shared<ReplyLog>();
+    throwing.dispatch("ai_parse_reminder", *json::parse_strict(R"({"text":"a"})"), recording_reply(replies));
+    headless.ui.run_until([replies] { return replies->count() > 0; }, std::chrono::seconds(5));
+    ASSERT_EQ(replies->count(), 1u);
+    EXPECT_EQ(replies->first().value, "command ai_parse_reminder failed: x");
 }
 
 }  // namespace

@@ -250,6 +250,19 @@ TEST_F(WatcherPass, ThePresentationIsHandedToTheUiThreadAndNotAwaited) {
               (Lines{"ui present_critical_overlay_on_main", "event overlay-surfaced null", "ui haptic_pulse"}));
 }
 
+TEST_F(WatcherPass, ASnoozeThatStartsBeforeThePresentationRunsWins) {
+    store.tasks = {due_at(at_offset(-60))};
+    std::thread worker([this] { pass(); });
+    worker.join();
+    app.headless.recorder.take();
+    // The user snoozes notifications on the UI thread before it gets to the queued presentation.
+    app.state.notifications_snooze_until.store(at_offset(600));
+    app.headless.ui.drain();
+    EXPECT_EQ(lines(app.headless.recorder.take()), (Lines{"ui haptic_pulse"}))
+        << "no overlay and no \"overlay-surfaced\" during the snooze";
+    EXPECT_FALSE(app.headless.windows.main_window().visible);
+}
+
 TEST_F(WatcherPass, AFailingPresentationIsReportedAndTriedAgainNextPass) {
     store.tasks = {due_at(at_offset(-60))};
     app.headless.windows.fail_operation("present_critical_overlay_on_main", "no display");

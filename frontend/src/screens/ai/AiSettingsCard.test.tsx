@@ -46,6 +46,14 @@ describe('privacy note', () => {
     expect(screen.getByRole('group', { name: 'Default input mode' })).toBeInTheDocument();
   });
 
+  it('while AI is on the AI-toggle shortcut shows in its recorder', () => {
+    installFakeBridge({ set_ai_config: { ok: null } });
+    render(<Harness initial={{ enabled: true }} toggle="Control+Alt+I" />);
+    expect(screen.getByText('AI toggle shortcut')).toBeInTheDocument();
+    expect(document.querySelector('.shortcut-pill')).toHaveTextContent('Ctrl Alt I');
+    expect(screen.queryByRole('group', { name: 'Default input mode' })).toBeNull();
+  });
+
   it('privacyDestination reads only absolute addresses', () => {
     expect(privacyDestination('https://[::1]:8080/v1')).toEqual({ host: '[::1]', transport: 'HTTPS' });
   });

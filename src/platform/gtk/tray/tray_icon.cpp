@@ -12,9 +12,6 @@
 
 namespace quillomore::gtk {
 
-namespace {
-constexpr std::string_view kArea = "tray";
-}
 
 struct TrayIcon::Parts : std::enable_shared_from_this<TrayIcon::Parts> {
     GdkPixbuf* bell = nullptr;
@@ -38,13 +35,16 @@ struct TrayIcon::Parts : std::enable_shared_from_this<TrayIcon::Parts> {
     void chosen(const std::string& id) {
         call_later([weak = weak_from_this(), id] {
             auto self = weak.lock();
-            if (self && self->handlers.on_menu) self->handlers.on_menu(id);
+            // A copy: the handler may hand the icon new handlers while it runs.
+            auto handler = self ? self->handlers.on_menu : nullptr;
+            if (handler) handler(id);
         });
     }
     void clicked(const shell::TrayIconEvent& event) {
         call_later([weak = weak_from_this(), event] {
             auto self = weak.lock();
-            if (self && self->handlers.on_icon) self->handlers.on_icon(event);
+            auto handler = self ? self->handlers.on_icon : nullptr;
+            if (handler) handler(event);
         });
     }
 
@@ -62,8 +62,7 @@ struct TrayIcon::Parts : std::enable_shared_from_this<TrayIcon::Parts> {
         }
         fallback->set_visible(true);
         if (!StatusIconFallback::system_tray_present()) {
-            log_line(kArea,
-                     "this desktop has no StatusNotifierWatcher and no system tray, so the tray icon is not shown; the "
+            log_line("tray: this desktop has no StatusNotifierWatcher and no system tray, so the tray icon is not shown; the "
                      "global shortcut still opens the panel");
         }
     }
@@ -96,7 +95,7 @@ struct TrayIcon::Parts : std::enable_shared_from_this<TrayIcon::Parts> {
         GError* error = nullptr;
         GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
         if (bus == nullptr) {
-            log_line(kArea, std::string("no session bus (") + error->message + ")");
+            log_line(std::string("tray: no session bus (") + error->message + ")");
             g_error_free(error);
             show_fallback();
             return {};
@@ -119,7 +118,7 @@ struct TrayIcon::Parts : std::enable_shared_from_this<TrayIcon::Parts> {
         if (started) {
             item = std::move(*started);
         } else {
-            log_line(kArea, started.error());
+            log_line("tray: " + started.error());
             watcher_present = false;
         }
         if (!watcher_present) show_fallback();

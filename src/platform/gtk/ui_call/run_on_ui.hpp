@@ -1,8 +1,8 @@
 #pragma once
 // Carries a call that needs the UI thread over to it and hands the answer back. On the UI
-// thread the call runs at once. From another thread the caller waits for the answer, but not
-// for ever: a UI thread that is blocked in a long command or has stopped turning its loop
-// (the application is ending) answers with an error after `kUiAnswerWait`.
+// thread the call runs at once. From another thread the caller waits for the answer: with the
+// application's GTK dispatcher until the answer comes or the dispatcher stops taking work (the
+// application is ending), with any other dispatcher at most `kUiAnswerWait`.
 
 #include <chrono>
 #include <condition_variable>
@@ -13,6 +13,7 @@
 #include <string>
 
 #include "core/common/result.hpp"
+#include "platform/gtk/gtk_dispatcher.hpp"
 #include "shell/platform/ui_dispatcher.hpp"
 
 namespace quillomore::gtk {
@@ -24,6 +25,11 @@ inline constexpr std::chrono::seconds kUiAnswerWait{30};
 template <class R>
 R run_on_ui(shell::UiDispatcher& ui, std::function<R()> call) {
     if (ui.is_ui_thread()) return call();
+    if (auto* gtk_ui = dynamic_cast<GtkDispatcher*>(&ui)) {
+        std::optional<R> answer = gtk_ui->query<R>(std::move(call));
+        if (!answer) return err(std::string(kUiThreadStopped));
+        return std::move(*answer);
+    }
     struct Answer {
         std::mutex mutex;
         std::condition_variable ready;

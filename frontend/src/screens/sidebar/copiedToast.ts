@@ -1,0 +1,3 @@
+export function copiedToast(count: number): string {
+  return `Copied ${count} reminders to clipboard`;
+}
