@@ -72,6 +72,23 @@ def pss_kib(pid):
     return found
 
 
+def cpu_ns(pid):
+    """Time on a CPU of every thread of the process, in nanoseconds (the scheduler's own count,
+    far finer than the clock ticks of /proc/<pid>/stat)."""
+    total = 0
+    try:
+        threads = os.listdir(f"/proc/{pid}/task")
+    except OSError:
+        return 0
+    for tid in threads:
+        try:
+            with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
+                total += int(f.read().split()[0])
+        except (OSError, ValueError, IndexError):
+            pass
+    return total
+
+
 def tree_pss(root_pid):
     parts = [(pid, process_name(pid), pss_kib(pid)) for pid in descendants(root_pid)]
     return sum(p[2]["Pss"] for p in parts), parts
@@ -179,6 +196,12 @@ class Program:
         return self.page(f"return await window.__quillomore.invoke({json.dumps(cmd)}, {json.dumps(args or {})});")
 
     def stop(self):
+        ended = self.process.poll()
+        if ended is not None:
+            self.log_file.flush()
+            with open(self.log_path, "rb") as f:
+                tail = f.read()[-4000:].decode(errors="replace")
+            log(f"{self.process.args[0]} ended by itself with status {ended}; the end of its output:\n{tail}")
         if self.process.poll() is None:
             self.process.send_signal(signal.SIGTERM)
             try:
