@@ -2,6 +2,8 @@
 
 #include <gdk/gdkx.h>
 
+#include "platform/gtk/x11_focus.hpp"
+
 namespace quillomore::gtk {
 namespace {
 
@@ -75,24 +77,7 @@ MainWindow::~MainWindow() {
 bool MainWindow::holds_input_focus() const {
     GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(window_));
     if (gdk_window == nullptr || !GDK_IS_X11_WINDOW(gdk_window)) return gtk_window_is_active(window_) != FALSE;
-    Display* display = GDK_WINDOW_XDISPLAY(gdk_window);
-    const Window ours = GDK_WINDOW_XID(gdk_window);
-    Window focus = None;
-    int revert = 0;
-    XGetInputFocus(display, &focus, &revert);
-    // The focus may sit on a window inside ours.
-    for (Window at = focus; at != None && at != PointerRoot;) {
-        if (at == ours) return true;
-        Window root = None;
-        Window parent = None;
-        Window* children = nullptr;
-        unsigned int count = 0;
-        if (XQueryTree(display, at, &root, &parent, &children, &count) == 0) break;
-        if (children != nullptr) XFree(children);
-        if (parent == root) break;
-        at = parent;
-    }
-    return false;
+    return x11_focus_is_within(gdk_window);
 }
 
 void MainWindow::focus_changed(bool focused) {
