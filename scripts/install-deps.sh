@@ -8,6 +8,8 @@ packages=(
   build-essential g++ cmake ninja-build pkg-config clang libclang-rt-14-dev
   # test and benchmark frameworks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
+  # the whole-application benchmark (bench/app): its bare web view, its X client, its display
+  libgtk-3-dev libwebkit2gtk-4.1-dev libx11-dev libxdamage-dev libxtst-dev xvfb openbox x11-utils binutils python3
   # reminder core
   libsqlite3-dev nlohmann-json3-dev libhowardhinnant-date-dev uuid-dev libicu-dev tzdata
   # AI client, its test servers and the keyring

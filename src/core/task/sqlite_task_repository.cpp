@@ -48,6 +48,7 @@ constexpr const char* kInsertTask = R"sql(INSERT INTO tasks (
     "external_id, calendar_color, reminder_list_uid, workspace_name, repo_hint, "         \
     "escalation_stage, criticality, escalate_after_minutes, snooze_minutes, created_at FROM tasks "
 constexpr const char* kSelectTasks = QM_TASK_COLUMNS "ORDER BY created_at DESC";
+constexpr const char* kSelectOpenTasks = QM_TASK_COLUMNS "WHERE acknowledged_at IS NULL ORDER BY created_at DESC";
 constexpr const char* kSelectTask = QM_TASK_COLUMNS "WHERE id = ?1";
 #undef QM_TASK_COLUMNS
 
@@ -285,12 +286,20 @@ RepoResult<void> SqliteTaskRepository::migrate() {
 }
 
 RepoResult<std::vector<TaskItem>> SqliteTaskRepository::list_tasks() {
-    auto query = connection_.prepare(kSelectTasks);
+    return list_rows(kSelectTasks, listing_size_hint_);
+}
+
+RepoResult<std::vector<TaskItem>> SqliteTaskRepository::list_open_tasks() {
+    return list_rows(kSelectOpenTasks, open_listing_size_hint_);
+}
+
+RepoResult<std::vector<TaskItem>> SqliteTaskRepository::list_rows(const char* select, std::size_t& size_hint) {
+    auto query = connection_.prepare(select);
     if (!query) return err(db_error(std::move(query).error()));
     std::vector<TaskItem> tasks;
     // Sized from the previous listing: one allocation instead of a chain of growing ones,
     // which on a large table costs more than reading the rows.
-    tasks.reserve(listing_size_hint_ + listing_size_hint_ / 8 + 8);
+    tasks.reserve(size_hint + size_hint / 8 + 8);
     std::optional<Instant> read_instant;
     const RowReader row(*query, clock_, read_instant);
     for (;;) {
@@ -300,7 +309,7 @@ RepoResult<std::vector<TaskItem>> SqliteTaskRepository::list_tasks() {
         // Read in place: a task is never moved once its row is read.
         if (auto read = read_row(row, tasks.emplace_back()); !read) return err(db_error(std::move(read).error()));
     }
-    listing_size_hint_ = tasks.size();
+    size_hint = tasks.size();
     return tasks;
 }
 

@@ -24,6 +24,7 @@ public:
 
     RepoResult<TaskItem> create_task(NewTaskRequest request) override;
     RepoResult<std::vector<TaskItem>> list_tasks() override;
+    RepoResult<std::vector<TaskItem>> list_open_tasks() override;
     RepoResult<TaskItem> find_task(std::string_view id) override;
     RepoResult<TaskItem> update_task(std::string_view id, UpdateTaskRequest request) override;
     RepoResult<TaskItem> acknowledge_task(std::string_view id) override;
@@ -45,10 +46,14 @@ private:
     RepoResult<void> migrate();
     // The task as the listing answers it; when the listing fails, the row read alone.
     RepoResult<TaskItem> find_listed(std::string_view id);
+    // Every row `select` answers; `size_hint` holds the row count of its last run, which only
+    // sizes the next one.
+    RepoResult<std::vector<TaskItem>> list_rows(const char* select, std::size_t& size_hint);
 
     sqlite::Connection connection_;
     const Clock& clock_;
-    std::size_t listing_size_hint_ = 0;  // rows of the last listing; only sizes the next one
+    std::size_t listing_size_hint_ = 0;
+    std::size_t open_listing_size_hint_ = 0;
 };
 
 }  // namespace quillomore::task

@@ -50,6 +50,9 @@ public:
     virtual RepoResult<TaskItem> create_task(NewTaskRequest request) = 0;
     // All tasks, newest creation first.
     virtual RepoResult<std::vector<TaskItem>> list_tasks() = 0;
+    // The tasks not completed, newest creation first: the part of the table that can fall due,
+    // for readers that come back every few seconds and need none of the completed history.
+    virtual RepoResult<std::vector<TaskItem>> list_open_tasks() = 0;
     // The one task with this id, read without the rest of the table.
     virtual RepoResult<TaskItem> find_task(std::string_view id) = 0;
     virtual RepoResult<TaskItem> update_task(std::string_view id, UpdateTaskRequest request) = 0;

@@ -8,7 +8,7 @@ std::optional<std::vector<task::TaskItem>> list_tasks_for_watcher(AppState& stat
     auto listed = state.task_service.with_lock(
         [](std::shared_ptr<task::TaskService>& service) -> std::optional<std::vector<task::TaskItem>> {
             if (!service) return std::nullopt;
-            auto tasks = service->repository().list_tasks();
+            auto tasks = service->repository().list_open_tasks();
             if (!tasks) return std::nullopt;
             return std::move(tasks).value();
         });

@@ -1,5 +1,7 @@
 #pragma once
-// The watcher's view of the task store: every task, listed under the task-service lock.
+// The watcher's view of the task store: every open task, listed under the task-service lock.
+// Completed tasks can never fall due, and leaving them out keeps a pass every few seconds cheap
+// however long the history grows.
 
 #include <optional>
 #include <vector>

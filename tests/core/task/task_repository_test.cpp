@@ -109,6 +109,28 @@ TEST_F(TaskRepositoryTest, ListsNewestFirst) {
     EXPECT_EQ((*tasks)[1], first);
 }
 
+TEST_F(TaskRepositoryTest, OpenListingIsTheListingWithoutCompletedTasks) {
+    std::vector<TaskItem> made;
+    for (const char* title : {"a", "b", "c", "d"}) {
+        made.push_back(create(title, utc(2026, 3, 1, 13, 0, 0)));
+        clock_.advance_seconds(60);
+    }
+    ASSERT_TRUE(repo_->acknowledge_task(made[1].id).ok());
+    ASSERT_TRUE(repo_->acknowledge_task(made[3].id).ok());
+    ASSERT_TRUE(repo_->unacknowledge_task(made[3].id).ok());
+
+    auto all = repo_->list_tasks();
+    auto open = repo_->list_open_tasks();
+    ASSERT_TRUE(all.ok() && open.ok());
+    std::vector<TaskItem> expected;
+    for (const TaskItem& task : *all) {
+        if (!task.acknowledged_at) expected.push_back(task);
+    }
+    EXPECT_EQ(*open, expected);
+    ASSERT_EQ(open->size(), 3u);
+    EXPECT_EQ(open->front().title, "d");
+}
+
 TEST_F(TaskRepositoryTest, UpdateChangesOnlyGivenFields) {
     const TaskItem task = create("old", utc(2026, 3, 2, 9, 0, 0));
 
