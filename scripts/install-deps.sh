@@ -23,6 +23,8 @@ packages=(
   chromium
   # the desktop application: GTK 3, WebKitGTK 4.1, X11
   libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev libx11-dev libxext-dev
+  # emoji in the page's own texts and in titles people type; without it they draw as nothing
+  fonts-noto-color-emoji
   # its virtual display and the end-to-end test's X tools
   xvfb openbox xdotool x11-utils imagemagick
   # the tray icon, global key grabs and the clipboard
