@@ -506,7 +506,8 @@ def main():
         for name, runs in idle.items():
             for run in runs:
                 log(f"  {name} PSS {run['pss_kib'] / 1024:.0f} MB: " + ", ".join(
-                    f"{n} {kib['Pss'] / 1024:.0f} MB (anon {kib['Pss_Anon'] / 1024:.0f}, file {kib['Pss_File'] / 1024:.0f})"
+                    f"{n} {kib['Pss'] / 1024:.0f} MB "
+                    f"(anon {kib['Pss_Anon'] / 1024:.0f}, file {kib['Pss_File'] / 1024:.0f})"
                     for _, n, kib in run["parts"] if kib["Pss"]))
             if runs:
                 log(f"  {name} CPU time by process: {runs[0]['cpu_by_process']}")
@@ -536,8 +537,9 @@ def main():
         app_start = None
         if have_app:
             try:
-                app_start, app_all = start_to_ready(lambda: Program(app, home, probe=options.probe, extra_env=app_env), start_n,
-                                                    lambda p: p.wait_frontend_ready())
+                app_start, app_all = start_to_ready(
+                    lambda: Program(app, home, probe=options.probe, extra_env=app_env), start_n,
+                    lambda p: p.wait_frontend_ready())
                 log(f"  application: {[round(t) for t in app_all]}")
             except TimeoutError as error:
                 log(f"  application: the page never called frontend_ready ({error})")
@@ -590,8 +592,9 @@ def main():
             worst = max(result["latencies"]) if result and result["latencies"] else None
             if result:
                 log(f"due to overlay drawn: {sorted(round(x) for x in result['latencies'])}; misses {result['misses']}")
-            rows.append((f"due reminder to overlay drawn, worst of {due_n}", fmt(worst / 1000 if worst else None, "s", 2),
-                         "", "<= 5.5 s", "", verdict(None if worst is None else worst <= 5500 and not result["misses"])))
+            rows.append((f"due reminder to overlay drawn, worst of {due_n}",
+                         fmt(worst / 1000 if worst else None, "s", 2), "", "<= 5.5 s", "",
+                         verdict(None if worst is None else worst <= 5500 and not result["misses"])))
     finally:
         if watch:
             watch.close()
