@@ -27,6 +27,8 @@ packages=(
   xvfb openbox xdotool x11-utils imagemagick
   # the tray icon, global key grabs and the clipboard
   libkeybinder-3.0-dev libdbusmenu-glib-dev
+  # an X11 system tray for the tray fallback's test
+  trayer
 )
 # Node.js may come from elsewhere than Debian (with its own npm); Debian's are only a fallback.
 if ! command -v npm >/dev/null; then packages+=(nodejs npm); fi

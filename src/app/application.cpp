@@ -73,6 +73,10 @@ Result<std::unique_ptr<Application>, FatalError> Application::open(ApplicationOp
         return err(FatalError{"failed to initialize task service: " + opened.error().debug_form()});
     }
     app->service_ = std::make_shared<task::TaskService>(std::move(opened).value());
+    // The context exists before any platform does: the window is created from its definition.
+    if (auto built = build_context_on_large_stack(app->options_.build_context); !built) {
+        return err(std::move(built).error());
+    }
     return app;
 }
 
@@ -91,8 +95,10 @@ Result<void, FatalError> Application::build(shell::Platform platform) {
             std::cerr << "Quillomore: no URL opener to open " << url << '\n';
         };
     }
-    return build_context_on_large_stack(options_.build_context);
+    return {};
 }
+
+std::size_t Application::ai_parses_running() const { return router_ ? router_->ai_parses_running() : 0; }
 
 Status Application::setup() {
     const shell::AppHandle& app = *handle_;

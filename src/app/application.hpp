@@ -5,9 +5,9 @@
 //
 // Start-up, in order: read the settings, move the legacy quiet-hours window into a rule, keep
 // the two shortcut texts, open the task service (fatal: "failed to initialize task service"),
-// then over the host's platform: the application state, the application menu, the command
-// router and the bridge handler, the application context (on a thread with an 8 MiB stack),
-// and the event loop, whose first act is the setup step. Once the loop has ended the owned
+// build the application context (on a thread with an 8 MiB stack), then over the host's
+// platform: the application state, the application menu, the command router and the bridge
+// handler, and the event loop, whose first act is the setup step. Once the loop has ended the owned
 // threads (watcher, AI workers) are stopped and joined before anything they use is destroyed.
 
 #include <functional>
@@ -57,7 +57,7 @@ struct ApplicationOptions {
 class Application {
 public:
     // Start-up before any platform exists: settings read, the legacy quiet-hours move, the
-    // shortcut copies, the task service opened.
+    // shortcut copies, the task service opened, the application context built.
     static Result<std::unique_ptr<Application>, FatalError> open(ApplicationOptions options);
 
     Application(const Application&) = delete;
@@ -65,7 +65,7 @@ public:
     ~Application();
 
     // Over the host's platform: the state, the application menu, the router and the bridge
-    // handler, then the application context on its own thread.
+    // handler.
     Result<void, FatalError> build(shell::Platform platform);
 
     // The setup step: once, on the UI thread, when the event loop is ready. An error ends the
@@ -86,6 +86,8 @@ public:
     const shell::MenuModel& application_menu() const { return menu_; }
     const UrlOpener& url_opener() const { return options_.url_opener; }
     const shell::watcher::DueWatcherThread& watcher() const { return watcher_; }
+    // AI parses still running (none before the application is built).
+    std::size_t ai_parses_running() const;
     const AppSettings& first_settings() const { return settings_; }
 
 private:

@@ -3,7 +3,8 @@
 // strict overlay, above everything, on every workspace, over the whole work area, letting
 // clicks through until the page has reported the overlay ready, then taking them (a followed
 // link goes to the URL opener); the bridge refuses what it must; a crashed page process comes
-// back; SIGTERM ends the application cleanly. The global shortcut shows the panel.
+// back; SIGTERM ends the application cleanly. The global shortcut shows the panel, and SIGINT
+// ends it as cleanly.
 //
 // Run through scripts/with-virtual-display.sh. Screenshots of each state are kept in the
 // test's output folder.
@@ -19,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -37,10 +39,9 @@ using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 const std::filesystem::path kOutput = QUILLOMORE_E2E_OUTPUT_DIR;
-// The test page's link bar along the bottom of the screen, and what following it writes while
-// no URL opener is installed.
+// The test page's link bar along the bottom of the screen, and the address it links to.
 constexpr const char* kClickOnLink = "xdotool mousemove 640 770 click 1";
-constexpr const char* kLinkOpened = "Quillomore: no URL opener to open https://example.invalid/help";
+constexpr const char* kLinkAddress = "https://example.invalid/help";
 
 // The application as a child process; its standard error (which carries the page's console
 // lines in a developer build) is read line by line with the time each line arrived, and kept
@@ -56,6 +57,8 @@ public:
             close(out[0]);
             close(out[1]);
             setenv("HOME", home.c_str(), 1);
+            setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
+            setenv("XDG_DATA_HOME", (home / ".local/share").c_str(), 1);
             // Toolkit libraries keep caches for the life of the process; this test is about
             // windows, the headless tests check our own memory.
             setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
@@ -103,9 +106,9 @@ public:
         });
     }
 
-    // The exit status after SIGTERM, or nothing when it did not end within `limit`.
-    std::optional<int> terminate(std::chrono::milliseconds limit) {
-        kill(pid_, SIGTERM);
+    // The exit status after `signal`, or nothing when it did not end within `limit`.
+    std::optional<int> terminate(std::chrono::milliseconds limit, int signal = SIGTERM) {
+        kill(pid_, signal);
         const auto until = Clock::now() + limit;
         while (Clock::now() < until) {
             int status = 0;
@@ -172,6 +175,30 @@ bool eventually(std::chrono::milliseconds limit, Check check) {
     return check();
 }
 
+// The desktop's default handler for web and file addresses, in the private home: a script that
+// writes down every address it is handed, so the opener really launches something and no
+// browser starts. Answers the file it writes to.
+std::filesystem::path install_address_recorder(const std::filesystem::path& home) {
+    const std::filesystem::path opened = home / "opened-addresses";
+    const std::filesystem::path script = home / "record-address";
+    std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << opened.string() << "'\n";
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    std::filesystem::create_directories(home / ".local/share/applications");
+    std::ofstream(home / ".local/share/applications/record-address.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Record address\nNoDisplay=true\nExec=" << script.string()
+        << " %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;x-scheme-handler/file;\n";
+    std::filesystem::create_directories(home / ".config");
+    std::ofstream(home / ".config/mimeapps.list")
+        << "[Default Applications]\nx-scheme-handler/http=record-address.desktop\n"
+           "x-scheme-handler/https=record-address.desktop\nx-scheme-handler/file=record-address.desktop\n";
+    return opened;
+}
+
+std::string read_text(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 void screenshot(const std::string& name) {
     std::filesystem::create_directories(kOutput);
     const std::string command = "import -window root '" + (kOutput / (name + ".png")).string() + "'";
@@ -193,6 +220,7 @@ TEST(DesktopApplication, ADueReminderBecomesTheStrictOverlay) {
         ASSERT_TRUE(service->repository().create_task(request).ok());
     }
 
+    const std::filesystem::path opened = install_address_recorder(home.path());
     X11WindowProbe x;
     std::filesystem::create_directories(kOutput);
     AppProcess app(home.path(), kOutput / "quillomore.stderr");
@@ -217,7 +245,8 @@ TEST(DesktopApplication, ADueReminderBecomesTheStrictOverlay) {
     screenshot("1-overlay-surfaced");
     ASSERT_FALSE(answered_before) << "too late to see the overlay before it took input";
     EXPECT_TRUE(shape_before.empty()) << "the surfaced overlay takes pointer input";
-    EXPECT_FALSE(app.wait_for_line(kLinkOpened, 1s)) << "a click reached the overlay before it was ready";
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(read_text(opened), "") << "a click reached the overlay before it was ready";
 
     const std::vector<std::string> state = x.net_wm_state(*overlay);
     EXPECT_TRUE(contains(state, "_NET_WM_STATE_ABOVE"));
@@ -243,7 +272,8 @@ TEST(DesktopApplication, ADueReminderBecomesTheStrictOverlay) {
     EXPECT_TRUE(app.wait_for_line("quillomore-page: window-focus", 5s)) << "the page heard no window-focus";
     // Now a click reaches the page, and the link it follows goes to the URL opener.
     EXPECT_EQ(std::system(kClickOnLink), 0);
-    EXPECT_TRUE(app.wait_for_line(kLinkOpened, 5s)) << "the followed link did not reach the URL opener";
+    EXPECT_TRUE(eventually(5s, [&] { return read_text(opened) == std::string(kLinkAddress) + "\n"; }))
+        << "the followed link did not reach the desktop's handler: " << read_text(opened);
     screenshot("2-overlay-interactive");
 
     // What the bridge must not allow, as the page tried it once it was ready.
@@ -256,8 +286,13 @@ TEST(DesktopApplication, ADueReminderBecomesTheStrictOverlay) {
         "quillomore-page: frame: bridge object undefined",
         "quillomore-page: frame: {\"err\":\"calls are answered only from the main frame of the application's own page\"}",
         "quillomore-page: navigation kept quillomore://localhost/",
+        "quillomore-page: open_url of a file refused: open_url refused: only mailto:, tel:, http:// and https:// "
+        "addresses may be opened",
+        "quillomore-page: process exit refused: plugin:process|exit is not allowed: the application grants no such "
+        "command",
     };
     for (const char* line : refusals) EXPECT_TRUE(app.wait_for_line(line, 5s)) << line;
+    EXPECT_EQ(read_text(opened), std::string(kLinkAddress) + "\n") << "the page opened more than its link";
 
     // A crashed content process is reported and the page comes back and reports ready again.
     const auto web = web_process_of(app.pid());
@@ -299,7 +334,8 @@ TEST(DesktopApplication, TheGlobalShortcutShowsThePanel) {
     EXPECT_EQ(std::system("xdotool key ctrl+shift+space"), 0);
     EXPECT_TRUE(app.wait_for_line("quillomore-page: toggle-command-palette toggle", 5s));
 
-    EXPECT_EQ(app.terminate(20s), std::optional<int>(0));
+    // An interrupt from the terminal ends it as cleanly as SIGTERM.
+    EXPECT_EQ(app.terminate(20s, SIGINT), std::optional<int>(0));
 }
 
 }  // namespace

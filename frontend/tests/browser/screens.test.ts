@@ -279,6 +279,35 @@ describe('task sidebar', () => {
     await page.close();
   });
 
+  it('"Change due" opens the due editor; its save sends the instant and the Reminder kind', async () => {
+    const { page, watch } = await openPage({ list_tasks: { ok: OPEN_TASKS } });
+    await page.getByRole('button', { name: 'Active' }).click();
+    // The sidebar slides in on a spring that runs on the page's clock.
+    await settle(page, 1500);
+    await page.getByRole('button', { name: 'Edit Gift idea for Sam' }).click();
+    await page.getByRole('button', { name: /^Change due/ }).click();
+    const dialog = page.getByRole('dialog', { name: 'Update due time' });
+    await dialog.waitFor();
+    await settle(page, 500);
+    await dialog.getByRole('button', { name: 'Set due' }).click();
+    await dialog.getByRole('combobox', { name: 'Hour' }).selectOption('18');
+    await dialog.getByRole('combobox', { name: 'Min' }).selectOption('45');
+    await dialog.getByRole('button', { name: 'Save due time' }).click();
+    await page.clock.runFor(100);
+    expect(await commands(page, 'update_task')).toEqual([
+      { id: 't-idea', updates: { due_at: '2026-06-01T18:45:00.000Z', kind: 'Reminder' } },
+    ]);
+    // Its fade-out ends on the browser's clock, its removal on the page's: step both until it is gone.
+    await expect
+      .poll(async () => {
+        await settle(page, 100);
+        return dialog.count();
+      })
+      .toBe(0);
+    expect(watch.consoleErrors).toEqual([]);
+    await page.close();
+  });
+
   it.each(['dark', 'light'] as const)('groups the completed list (%s)', async (scheme) => {
     const { page, watch } = await openPage({ list_tasks: { ok: OPEN_TASKS }, clear_completed_tasks_range: { ok: 1 } }, scheme);
     await page.getByRole('button', { name: /^Completed/ }).click();

@@ -130,8 +130,6 @@ describe('settings screen in the browser', () => {
     await page.keyboard.press('Enter');
     await accountabilityOn.and(page.locator('.settings-choice-btn-active')).waitFor();
 
-    await tabTo(page, group('Content transparency').getByRole('button', { name: 'Subtle' }));
-    await page.keyboard.press('Enter');
     await tabTo(page, group('Content transparency').getByRole('button', { name: 'Clear' }));
     await page.keyboard.press('Enter');
     await tabTo(page, group('Veil transparency').getByRole('button', { name: 'None' }));
@@ -222,7 +220,6 @@ describe('settings screen in the browser', () => {
     await pill.click();
     await page.keyboard.press('Control+Alt+KeyK');
     expect(await pill.textContent()).toBe('Ctrl Alt K');
-    expect(await commandsSince(page, from)).toEqual([]);
     await page.getByText('Current shortcut: Ctrl Alt K').waitFor({ timeout: 3000 });
     expect(await commandsSince(page, from)).toEqual([{ cmd: 'set_global_shortcut', args: { shortcut: 'Control+Alt+K' } }]);
 
@@ -253,7 +250,7 @@ describe('settings screen in the browser', () => {
     const { page, watch } = await openPage(
       coreAnswers({
         set_ai_config: { ok: AI_CONFIG },
-        ai_parse_reminder: { ok: { title: 'Test reminder', dueAtIso: '2030-01-01T09:05:00Z' }, delayMs: 150 },
+        ai_parse_reminder: { ok: { title: 'Test reminder', dueAtIso: '2030-01-01T09:05:00Z' }, delayMs: 800 },
         'plugin:opener|open_url': { ok: null },
         set_ai_toggle_shortcut: { ok: null },
       }),

@@ -36,12 +36,7 @@ FrameworkAddons::FrameworkAddons(LaunchAtLogin launch_at_login, ScopedUrlOpener 
 
 FrameworkAddons::~FrameworkAddons() {
     stopping_ = true;
-    std::vector<std::thread> workers;
-    {
-        std::lock_guard lock(mutex_);
-        workers.swap(workers_);
-    }
-    for (std::thread& worker : workers) worker.join();
+    workers_.stop_and_join();
 }
 
 void FrameworkAddons::handle(std::string_view key, const json::WireJson& args, const shell::CallOrigin&,
@@ -90,6 +85,7 @@ void FrameworkAddons::run_updater_job(shell::CommandReply reply, bool install) {
         reply(err_answer(refusal));
         return;
     }
+    shell::CommandReply if_not_started = reply;
     auto job = [this, reply = std::move(reply), offer = std::move(offer)]() mutable {
         CommandAnswer answer;
         if (offer) {
@@ -116,8 +112,13 @@ void FrameworkAddons::run_updater_job(shell::CommandReply reply, bool install) {
         // The posted job holds only the reply, never this object.
         hooks_.post_to_ui([reply = std::move(reply), answer = std::move(answer)]() mutable { reply(std::move(answer)); });
     };
-    std::lock_guard lock(mutex_);
-    workers_.emplace_back(std::move(job));
+    if (!workers_.start(std::move(job))) {
+        {
+            std::lock_guard lock(mutex_);
+            updater_busy_ = false;
+        }
+        if_not_started(err_answer("the updater could not be started"));
+    }
 }
 
 Result<std::unique_ptr<FrameworkAddons>> make_framework_addons(const AppContext& context, AddonEnvironment environment) {

@@ -9,8 +9,6 @@
 #include <mutex>
 #include <optional>
 #include <string_view>
-#include <thread>
-#include <vector>
 
 #include "app/addons/launch_at_login.hpp"
 #include "app/addons/process_restart.hpp"
@@ -21,6 +19,7 @@
 #include "core/common/strict_json.hpp"
 #include "shell/bridge/call_origin.hpp"
 #include "shell/commands/command_router.hpp"
+#include "shell/threads/worker_threads.hpp"
 
 namespace quillomore::app {
 
@@ -58,8 +57,8 @@ private:
     std::mutex mutex_;
     std::optional<UpdateManifest> offer_;  // the last check's find, installed by download_and_install
     bool updater_busy_ = false;
-    std::vector<std::thread> workers_;
-    std::atomic<bool> stopping_{false};
+    std::atomic<bool> stopping_{false};  // cancels a running download
+    shell::WorkerThreads workers_;        // last: joined before anything they use goes away
 };
 
 // Everything the add-ons need from the running application.

@@ -41,11 +41,11 @@ std::string content_security_policy_for(const std::string& update_host) {
     return policy;
 }
 
-AppContext make_app_context(const page_assets::AssetTable* assets) {
+AppContext make_app_context(const assets::AssetTable* assets) {
     return make_app_context(assets, configured_update_server());
 }
 
-AppContext make_app_context(const page_assets::AssetTable* assets, const UpdateServer& server) {
+AppContext make_app_context(const assets::AssetTable* assets, const UpdateServer& server) {
     AppContext c;
     // Checked at compile time above, so this cannot fail.
     c.package = PackageInfo{std::string(kProductName), parse_semantic_version(kAppVersion).value(), "you",

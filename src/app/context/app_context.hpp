@@ -13,7 +13,7 @@
 #include "app/context/permission_table.hpp"
 #include "app/context/semantic_version.hpp"
 
-namespace quillomore::page_assets {
+namespace quillomore::assets {
 struct AssetTable;
 }
 
@@ -83,7 +83,7 @@ struct AppContext {
     PermissionTable permissions;
     UpdaterSettings updater;
     WindowIcon default_window_icon;
-    const page_assets::AssetTable* assets = nullptr;  // handed in by the caller, never owned
+    const assets::AssetTable* assets = nullptr;  // handed in by the caller, never owned
 };
 
 // What the build settles: the host of the update server ("" for none) and the Base64 text of
@@ -101,7 +101,7 @@ UpdateServer configured_update_server();
 std::string content_security_policy_for(const std::string& update_host);
 
 // The record, for the configured update server or the given one.
-AppContext make_app_context(const page_assets::AssetTable* assets);
-AppContext make_app_context(const page_assets::AssetTable* assets, const UpdateServer& server);
+AppContext make_app_context(const assets::AssetTable* assets);
+AppContext make_app_context(const assets::AssetTable* assets, const UpdateServer& server);
 
 }  // namespace quillomore::app

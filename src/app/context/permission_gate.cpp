@@ -8,7 +8,14 @@ namespace {
 
 constexpr std::string_view kOwnOrigin = "quillomore://localhost";
 
-std::string in_quotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string in_quotes(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    out += '"';
+    out.append(text);
+    out += '"';
+    return out;
+}
 
 }  // namespace
 

@@ -2,8 +2,9 @@
 
 #include <iostream>
 
-#include "core/keychain/secret_service_accessor.hpp"
+#include "app/assets/asset_table.hpp"
 #include "app/assets/page_request.hpp"
+#include "core/keychain/secret_service_accessor.hpp"
 
 namespace quillomore::app {
 namespace {
@@ -14,18 +15,27 @@ constexpr bool kDeveloperBuild = true;
 constexpr bool kDeveloperBuild = false;
 #endif
 
-// The page's base policy; the embedded page adds its script hashes and each load's style nonce.
-constexpr std::string_view kBasePagePolicy = "default-src 'self'";
+gtk::MainWindowLook look_of(const AppContext& context) {
+    const WindowDefinition& w = context.main_window;
+    return gtk::MainWindowLook{w.title,        w.width,        w.height,       w.decorations,
+                               w.transparent,  w.always_on_top, w.skip_taskbar, context.default_window_icon.rgba,
+                               context.default_window_icon.width};
+}
 
-gtk::PageResponse serve_embedded_page(std::string_view path) {
-    assets::PageResponse page = assets::serve_page_request(path, kBasePagePolicy);
-    return gtk::PageResponse{page.status, std::move(page.content_type), std::move(page.body),
-                             page.content_security_policy.value_or(std::string())};
+gtk::PageServer page_server_of(const AppContext& context) {
+    // The context's policy is the base; the embedded page adds its script hashes and each load's
+    // style nonce.
+    return [&context](std::string_view path) {
+        assets::PageResponse page =
+            assets::serve_page_request(*context.assets, path, context.security.content_security_policy);
+        return gtk::PageResponse{page.status, std::move(page.content_type), std::move(page.body),
+                                 page.content_security_policy.value_or(std::string())};
+    };
 }
 
 }  // namespace
 
-DesktopHost::DesktopHost() = default;
+DesktopHost::DesktopHost(FrameworkWiring& framework) : framework_(framework) {}
 
 DesktopHost::~DesktopHost() {
     clipboard_.reset();
@@ -46,10 +56,11 @@ Result<shell::Platform, std::string> DesktopHost::start_platform(Application& ap
     lifecycle_ = std::make_unique<gtk::GtkLifecycle>();
     gtk::WebViewOptions web;
     web.developer_build = kDeveloperBuild;
-    web.serve_page = serve_embedded_page;
+    web.serve_page = page_server_of(*framework_.context());
     web.open_url = [&app](const std::string& url) { app.url_opener()(url); };
-    web_ = std::make_unique<gtk::WebViewBridge>(std::move(web));
-    window_ = std::make_unique<gtk::MainWindow>(ui_, web_->widget());
+    web_ = std::make_unique<gtk::WebViewBridge>(ui_, std::move(web));
+    // The context is built before any platform starts.
+    window_ = std::make_unique<gtk::MainWindow>(ui_, web_->widget(), look_of(*framework_.context()));
     events_ = std::make_unique<gtk::GtkEventSink>(ui_, *web_);
     tray_ = std::make_unique<gtk::TrayIcon>(ui_);
     shortcuts_ = std::make_unique<gtk::KeyGrabRegistrar>(ui_);
@@ -66,6 +77,7 @@ Result<shell::Platform, std::string> DesktopHost::start_platform(Application& ap
 }
 
 Result<int, std::string> DesktopHost::run_event_loop(Application& app) {
+    if (Status started = framework_.start(app); !started) return err(failed_loop_message(started.error()));
     web_->attach(app.bridge());
     std::optional<std::string> setup_failure;
     struct Ready {
@@ -87,19 +99,31 @@ Result<int, std::string> DesktopHost::run_event_loop(Application& app) {
         },
         &ready, nullptr);
     const int code = lifecycle_->run();
+    // Text we put on the clipboard outlives us only once a clipboard manager holds a copy.
+    if (clipboard_) clipboard_->store_for_exit();
     if (setup_failure) return err(failed_setup_message(*setup_failure));
     return code;
 }
 
 void DesktopHost::stop_taking_work() {
     ui_.stop_taking_work();
+    // The add-ons' threads end before the application they call back goes away.
+    framework_.stop();
     if (window_) gtk_widget_hide(GTK_WIDGET(window_->window()));
 }
 
 int run_desktop() {
     keychain::install_accessor(keychain::make_secret_service_accessor());
-    DesktopHost host;
-    return run_application(host, ApplicationOptions{});
+    FrameworkWiring framework(FrameworkWiringOptions{{}, {}, &assets::embedded_page_assets()});
+    ApplicationOptions options;
+    framework.configure(options);
+    int status = 0;
+    {
+        DesktopHost host(framework);
+        status = run_application(host, std::move(options));
+    }
+    // Everything of GTK is gone by now; a restart the page asked for replaces the process here.
+    return framework.finish(status);
 }
 
 }  // namespace quillomore::app

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/application.hpp"
+#include "app/framework/framework_wiring.hpp"
 #include "platform/gtk/gtk_dispatcher.hpp"
 #include "platform/gtk/gtk_event_sink.hpp"
 #include "platform/gtk/gtk_lifecycle.hpp"
@@ -20,7 +21,8 @@ namespace quillomore::app {
 
 class DesktopHost final : public ApplicationHost {
 public:
-    DesktopHost();
+    // The context, the permission check and the add-ons come from `framework`.
+    explicit DesktopHost(FrameworkWiring& framework);
     ~DesktopHost() override;
 
     Result<shell::Platform, std::string> start_platform(Application& app) override;
@@ -28,6 +30,7 @@ public:
     void stop_taking_work() override;
 
 private:
+    FrameworkWiring& framework_;
     gtk::GtkDispatcher ui_;
     // Built once GTK has started, torn down in reverse.
     std::unique_ptr<gtk::WebViewBridge> web_;

@@ -24,22 +24,31 @@ T MainWindow::on_ui(std::function<T()> job) {
     return std::move(*answer);
 }
 
-MainWindow::MainWindow(GtkDispatcher& ui, GtkWidget* content) : ui_(ui), content_(content) {
+MainWindow::MainWindow(GtkDispatcher& ui, GtkWidget* content, const MainWindowLook& look) : ui_(ui), content_(content) {
     window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
     g_object_ref_sink(window_);
-    gtk_window_set_title(window_, kMainWindowTitle);
-    gtk_window_set_default_size(window_, kMainWindowWidth, kMainWindowHeight);
-    gtk_window_set_decorated(window_, FALSE);
-    gtk_window_set_skip_taskbar_hint(window_, TRUE);
-    gtk_window_set_skip_pager_hint(window_, TRUE);
-    gtk_window_set_keep_above(window_, TRUE);
+    gtk_window_set_title(window_, look.title.c_str());
+    gtk_window_set_default_size(window_, look.width, look.height);
+    gtk_window_set_decorated(window_, look.decorated);
+    gtk_window_set_skip_taskbar_hint(window_, look.skip_taskbar);
+    gtk_window_set_skip_pager_hint(window_, look.skip_taskbar);
+    gtk_window_set_keep_above(window_, look.keep_above);
+    if (look.icon_size > 0 && look.icon_rgba.size() == static_cast<std::size_t>(look.icon_size) * look.icon_size * 4) {
+        // The pixels live as long as the program, so the image borrows them.
+        GdkPixbuf* icon = gdk_pixbuf_new_from_data(look.icon_rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, look.icon_size,
+                                                   look.icon_size, look.icon_size * 4, nullptr, nullptr);
+        gtk_window_set_icon(window_, icon);
+        g_object_unref(icon);
+    }
     gtk_window_set_focus_on_map(window_, FALSE);
     gtk_window_set_accept_focus(window_, FALSE);
     // Transparent where the page is: an RGBA visual (when the screen has one) and no
     // background of our own.
     GdkScreen* screen = gtk_widget_get_screen(GTK_WIDGET(window_));
-    if (GdkVisual* rgba = gdk_screen_get_rgba_visual(screen)) gtk_widget_set_visual(GTK_WIDGET(window_), rgba);
-    gtk_widget_set_app_paintable(GTK_WIDGET(window_), TRUE);
+    if (look.transparent) {
+        if (GdkVisual* rgba = gdk_screen_get_rgba_visual(screen)) gtk_widget_set_visual(GTK_WIDGET(window_), rgba);
+        gtk_widget_set_app_paintable(GTK_WIDGET(window_), TRUE);
+    }
 
     gtk_container_add(GTK_CONTAINER(window_), content_);
     gtk_widget_show(content_);

@@ -9,16 +9,31 @@
 #include <gtk/gtk.h>
 
 #include <functional>
+#include <cstdint>
 #include <optional>
+#include <span>
+#include <string>
 
 #include "platform/gtk/gtk_dispatcher.hpp"
 #include "shell/platform/window_layer.hpp"
 
 namespace quillomore::gtk {
 
-inline constexpr int kMainWindowWidth = 980;
-inline constexpr int kMainWindowHeight = 640;
-inline constexpr const char* kMainWindowTitle = "Quillomore";
+// How window "main" is created; the application gives its own window definition. A window the
+// user may not resize is one without decorations here: GTK's own non-resizable flag would also
+// keep the shell from fitting the window to its monitor.
+struct MainWindowLook {
+    std::string title;
+    int width = 0;  // logical pixels
+    int height = 0;
+    bool decorated = true;
+    bool transparent = false;
+    bool keep_above = false;
+    bool skip_taskbar = false;
+    // Straight RGBA, row by row; none when empty.
+    std::span<const std::uint8_t> icon_rgba;
+    int icon_size = 0;  // width and height in pixels
+};
 
 // A rectangle in physical pixels with a top-left origin.
 struct PixelRect {
@@ -31,8 +46,9 @@ struct PixelRect {
 
 class MainWindow final : public shell::WindowLayer {
 public:
-    // On the UI thread, after GTK has started. `content` is put into the window.
-    MainWindow(GtkDispatcher& ui, GtkWidget* content);
+    // On the UI thread, after GTK has started. `content` is put into the window, which is
+    // created hidden.
+    MainWindow(GtkDispatcher& ui, GtkWidget* content, const MainWindowLook& look);
     ~MainWindow() override;
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;

@@ -75,19 +75,31 @@ bool opens_outside(std::string_view url) {
 void warn(const std::string& line) { std::cerr << line << '\n'; }
 
 // One reply to one script message: answered exactly once, with an error should the handler
-// ever drop it unanswered, so the page's promise always settles.
+// ever drop it unanswered, so the page's promise always settles. Only the UI thread touches
+// the web engine: an answer from elsewhere is handed over, and one that can no longer be
+// handed over (the application is ending) is let go without a word to the engine.
 class PendingReply {
 public:
-    PendingReply(WebKitScriptMessageReply* reply, JSCContext* context)
-        : reply_(webkit_script_message_reply_ref(reply)), context_(JSC_CONTEXT(g_object_ref(context))) {}
+    PendingReply(shell::UiDispatcher& ui, WebKitScriptMessageReply* reply, JSCContext* context)
+        : ui_(ui), reply_(webkit_script_message_reply_ref(reply)), context_(JSC_CONTEXT(g_object_ref(context))) {}
     ~PendingReply() {
-        if (reply_ != nullptr) answer(R"({"err":"the call was dropped without an answer"})");
+        if (!ui_.is_ui_thread()) return;  // abandoned: see answer()
+        if (reply_ != nullptr) answer_here(R"({"err":"the call was dropped without an answer"})");
         g_object_unref(context_);
     }
     PendingReply(const PendingReply&) = delete;
     PendingReply& operator=(const PendingReply&) = delete;
 
-    void answer(const std::string& envelope) {
+    static void answer(const std::shared_ptr<PendingReply>& self, std::string envelope) {
+        if (self->ui_.is_ui_thread()) {
+            self->answer_here(envelope);
+            return;
+        }
+        Status posted = self->ui_.post([self, envelope = std::move(envelope)] { self->answer_here(envelope); });
+        (void)posted;  // refused only once the loop has ended, when nobody waits for the answer
+    }
+
+    void answer_here(const std::string& envelope) {
         if (reply_ == nullptr) return;
         JSCValue* value = jsc_value_new_string(context_, envelope.c_str());
         webkit_script_message_reply_return_value(reply_, value);
@@ -97,6 +109,7 @@ public:
     }
 
 private:
+    shell::UiDispatcher& ui_;
     WebKitScriptMessageReply* reply_;
     JSCContext* context_;
 };
@@ -153,7 +166,8 @@ void register_page_scheme(PageServer serve) {
     webkit_security_manager_register_uri_scheme_as_secure(security, scheme);
 }
 
-WebViewBridge::WebViewBridge(WebViewOptions options) : options_(std::move(options)), frame_key_(random_key()) {
+WebViewBridge::WebViewBridge(shell::UiDispatcher& ui, WebViewOptions options)
+    : ui_(ui), options_(std::move(options)), frame_key_(random_key()) {
     register_page_scheme(options_.serve_page);
 
     content_ = webkit_user_content_manager_new();
@@ -258,9 +272,9 @@ void WebViewBridge::deliver(std::string_view event, const std::string& payload_j
 gboolean WebViewBridge::on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                                    gpointer self) {
     auto* bridge = static_cast<WebViewBridge*>(self);
-    auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value));
+    auto pending = std::make_shared<PendingReply>(bridge->ui_, reply, jsc_value_get_context(value));
     auto refuse = [&](const std::string& text) {
-        pending->answer(shell::CommandAnswer{false, json::OrderedJson(text)}.envelope_text());
+        PendingReply::answer(pending, shell::CommandAnswer{false, json::OrderedJson(text)}.envelope_text());
     };
     if (!jsc_value_is_string(value)) {
         refuse("message must be JSON text");
@@ -280,7 +294,9 @@ gboolean WebViewBridge::on_message(WebKitUserContentManager*, JSCValue* value, W
         return TRUE;
     }
     bridge->handler_->handle_text(text.substr(key_end + 1), origin,
-                                  [pending](shell::CommandAnswer answer) { pending->answer(answer.envelope_text()); });
+                                  [pending](shell::CommandAnswer answer) {
+                                      PendingReply::answer(pending, answer.envelope_text());
+                                  });
     return TRUE;
 }
 

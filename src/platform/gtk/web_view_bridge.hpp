@@ -21,6 +21,7 @@
 
 #include "platform/gtk/page_response.hpp"
 #include "shell/bridge/bridge_message_handler.hpp"
+#include "shell/platform/ui_dispatcher.hpp"
 
 namespace quillomore::gtk {
 
@@ -34,7 +35,8 @@ struct WebViewOptions {
 
 class WebViewBridge {
 public:
-    explicit WebViewBridge(WebViewOptions options);
+    // Answers that arrive on another thread are handed to the UI thread through `ui`.
+    WebViewBridge(shell::UiDispatcher& ui, WebViewOptions options);
     ~WebViewBridge();
     WebViewBridge(const WebViewBridge&) = delete;
     WebViewBridge& operator=(const WebViewBridge&) = delete;
@@ -61,6 +63,7 @@ private:
     static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
     static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self);
 
+    shell::UiDispatcher& ui_;
     WebViewOptions options_;
     std::string frame_key_;
     WebKitUserContentManager* content_ = nullptr;

@@ -58,6 +58,8 @@ public:
     // Waits for every AI worker to end and starts no new one (an AI parse then answers that
     // it could not be started). The destructor does the same.
     void stop_workers() const { workers_.stop_and_join(); }
+    // AI parses still running, a late one whose answer will be dropped included.
+    std::size_t ai_parses_running() const { return workers_.running(); }
 
 private:
     AppHandle app_;

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <thread>
 
@@ -136,7 +137,7 @@ TEST(ApplicationStartUp, FatalFailuresEndWithStatus101) {
          [](const ScopedHome&, TestHost&, app::ApplicationOptions& options) {
              options.build_context = [] { return Status(err(std::string("bad table"))); };
          },
-         "the generated application context failed during creation: bad table", true},
+         "the generated application context failed during creation: bad table", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -215,17 +216,19 @@ TEST(ApplicationShutDown, WaitsForAnAiWorkerAndStartsNoNewOne) {
     const shell::CallOrigin page{"main", true, "quillomore://localhost/index.html"};
     auto parsed = json::parse_strict(R"({"cmd": "ai_parse_reminder", "args": {"text": "call mum"}})");
     ASSERT_TRUE(parsed.ok());
-    int answers = 0;
-    application.bridge().handle(*parsed, page, [&](shell::CommandAnswer) { ++answers; });
+    // Replies may run after this scope's locals are gone (the platform drains its queue last),
+    // so they own what they write to.
+    auto answers = std::make_shared<std::atomic<int>>(0);
+    application.bridge().handle(*parsed, page, [answers](shell::CommandAnswer) { ++*answers; });
 
     platform.ui.refuse_posts(true);
     application.shut_down();
     EXPECT_TRUE(parse_ended.load()) << "shut_down returned while the worker still ran";
 
-    shell::CommandAnswer late;
-    application.bridge().handle(*parsed, page, [&](shell::CommandAnswer a) { late = std::move(a); });
-    EXPECT_FALSE(late.ok);
-    EXPECT_EQ(late.value["message"], "AI request could not be started");
+    auto late = std::make_shared<shell::CommandAnswer>();
+    application.bridge().handle(*parsed, page, [late](shell::CommandAnswer a) { *late = std::move(a); });
+    EXPECT_FALSE(late->ok);
+    EXPECT_EQ(late->value["message"], "AI request could not be started");
 }
 
 }  // namespace

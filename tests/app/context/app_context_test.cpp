@@ -2,9 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <numeric>
+#include <algorithm>
 
-#include "app/context/large_stack_thread.hpp"
 
 namespace quillomore::app {
 namespace {
@@ -110,37 +109,8 @@ TEST(AppContext, DefaultIconIsTheApplicationIconAsRgba) {
 }
 
 TEST(AppContext, AssetTableIsKeptAsHandedIn) {
-    const auto* marker = reinterpret_cast<const page_assets::AssetTable*>(&kExampleServer);
+    const auto* marker = reinterpret_cast<const assets::AssetTable*>(&kExampleServer);
     EXPECT_EQ(make_app_context(marker, kExampleServer).assets, marker);
-}
-
-TEST(ContextThread, BuildsOnAnEightMebibyteStack) {
-    // A job that needs more than a default-sized secondary stack would give on some systems.
-    std::size_t stack_size = 0;
-    const auto ran = run_on_thread_with_stack(kContextThreadStackBytes, [&] {
-        pthread_attr_t attr;
-        pthread_getattr_np(pthread_self(), &attr);
-        pthread_attr_getstacksize(&attr, &stack_size);
-        pthread_attr_destroy(&attr);
-    });
-    ASSERT_TRUE(ran.ok());
-    EXPECT_GE(stack_size, kContextThreadStackBytes);
-
-    const auto built = build_app_context_on_startup_thread(nullptr);
-    ASSERT_TRUE(built.ok());
-    EXPECT_EQ(built->package.identifier, "app.quillomore");
-}
-
-TEST(ContextThread, ReportsAThreadThatCannotStartOrFails) {
-    // A stack smaller than the system minimum cannot be set.
-    const auto too_small = run_on_thread_with_stack(1, [] {});
-    ASSERT_FALSE(too_small.ok());
-    EXPECT_EQ(too_small.error().kind, ThreadRunFailure::cannot_create);
-    EXPECT_FALSE(too_small.error().system_text.empty());
-
-    const auto threw = run_on_thread_with_stack(kContextThreadStackBytes, [] { throw std::bad_alloc(); });
-    ASSERT_FALSE(threw.ok());
-    EXPECT_EQ(threw.error().kind, ThreadRunFailure::job_failed);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/gtk/bus_client.hpp"
 #include "platform/gtk/gtk_dispatcher.hpp"
 #include "platform/gtk/main_loop.hpp"
+#include "platform/gtk/x11_client.hpp"
 
 namespace quillomore::gtk {
 namespace {
@@ -302,6 +303,29 @@ TEST_F(TrayIconTest, AWaitingWorkerIsReleasedWhenTheUiThreadStops) {
     ASSERT_TRUE(tooltip_set.has_value());
     ASSERT_FALSE(tooltip_set->ok());
     EXPECT_EQ(tooltip_set->error(), kUiThreadStopped);
+}
+
+// Where the desktop has an X11 system tray but no watcher, the bell sits in that tray: a left
+// click is a left-button release, the right button opens the menu, and a choice is reported.
+TEST_F(TrayIconTest, WithoutAWatcherTheIconSitsInTheSystemTray) {
+    testing::SystemTrayPanel panel;
+    ASSERT_TRUE(panel.running()) << "trayer did not start (is the trayer package installed?)";
+    TrayIcon tray(ui);
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(tray.create_tray_icon("Quillomore", tray_menu("Show Quillomore  Ctrl Shift Space"), recording_handlers()).ok());
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    testing::pump_for(std::chrono::milliseconds(800));  // the tray embeds the icon
+
+    ASSERT_TRUE(testing::send_pointer("mousemove 16 16 click 1"));
+    ASSERT_TRUE(pump_until([&] { return !icon_events.empty(); }, std::chrono::seconds(5)));
+    EXPECT_EQ(icon_events[0].button, shell::MouseButton::Left);
+    EXPECT_EQ(icon_events[0].state, shell::ButtonState::Up);
+
+    ASSERT_TRUE(testing::send_pointer("click 3"));
+    testing::pump_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(testing::send_keys("Down Return"));
+    ASSERT_TRUE(pump_until([&] { return !chosen.empty(); }, std::chrono::seconds(5)));
+    EXPECT_EQ(chosen.front(), "tray.show");
 }
 
 TEST_F(TrayIconTest, ChangesBeforeTheIconExistsFail) {

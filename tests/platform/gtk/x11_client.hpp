@@ -13,6 +13,8 @@ namespace quillomore::gtk::testing {
 
 // Sends key strokes as a user would (through xdotool); answers whether it ran.
 bool send_keys(const std::string& keys);
+// Moves and clicks the pointer (xdotool commands, e.g. "mousemove 16 16 click 1").
+bool send_pointer(const std::string& commands);
 
 // Locks (or unlocks) modifiers on the keyboard, as the NumLock and CapsLock keys do;
 // `modifiers` is an X modifier mask (Mod2Mask for NumLock, LockMask for CapsLock).
@@ -29,6 +31,20 @@ private:
     Display* display_;
     int keycode_;
     unsigned modifiers_;
+};
+
+// An X11 system tray of its own (trayer) at the top-left corner of the screen, its first icon
+// centred near (16, 16).
+class SystemTrayPanel {
+public:
+    SystemTrayPanel();
+    ~SystemTrayPanel();
+    // Whether the tray took the system-tray selection within a few seconds.
+    bool running() const { return running_; }
+
+private:
+    int pid_ = 0;
+    bool running_ = false;
 };
 
 // Owns the CLIPBOARD selection on a thread of its own and answers requests as told.

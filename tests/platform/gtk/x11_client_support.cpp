@@ -3,7 +3,11 @@
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -36,6 +40,8 @@ Display* open_display() {
 
 }  // namespace
 
+bool send_pointer(const std::string& commands) { return std::system(("xdotool " + commands).c_str()) == 0; }
+
 bool send_keys(const std::string& keys) { return std::system(("xdotool key --delay 20 " + keys).c_str()) == 0; }
 
 void lock_modifiers(unsigned modifiers, bool locked) {
@@ -56,6 +62,34 @@ ForeignKeyGrab::ForeignKeyGrab(const char* keysym, unsigned modifiers)
 ForeignKeyGrab::~ForeignKeyGrab() {
     XUngrabKey(display_, keycode_, modifiers_, DefaultRootWindow(display_));
     XCloseDisplay(display_);
+}
+
+SystemTrayPanel::SystemTrayPanel() {
+    pid_ = fork();
+    if (pid_ == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        if (null >= 0) {
+            dup2(null, STDOUT_FILENO);
+            dup2(null, STDERR_FILENO);
+        }
+        execlp("trayer", "trayer", "--edge", "top", "--align", "left", "--widthtype", "request", "--height", "32",
+               "--SetDockType", "false", "--transparent", "false", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    Display* display = open_display();
+    const Atom tray = XInternAtom(display, "_NET_SYSTEM_TRAY_S0", False);
+    for (int i = 0; i < 100 && !running_; ++i) {
+        running_ = XGetSelectionOwner(display, tray) != None;
+        if (!running_) usleep(50000);
+    }
+    XCloseDisplay(display);
+}
+
+SystemTrayPanel::~SystemTrayPanel() {
+    if (pid_ > 0) {
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
 }
 
 ForeignClipboardOwner::ForeignClipboardOwner(Offer offer, std::string text)

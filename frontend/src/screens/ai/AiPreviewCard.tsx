@@ -1,5 +1,6 @@
 import { motion } from 'framer-motion';
 import { useEffect, useRef, useState } from 'react';
+import { formatCountdown } from '../capture/durationLabels';
 import { formatDeadline } from '../capture/localDateTime';
 
 export interface AiPreviewCardProps {
@@ -10,21 +11,11 @@ export interface AiPreviewCardProps {
   onDiscard: () => void;
 }
 
-function minutesAhead(m: number): string {
-  if (m < 60) return `${m} min`;
-  if (m < 1440) {
-    const rest = m % 60;
-    return rest ? `${Math.floor(m / 60)}h ${rest}m` : `${Math.floor(m / 60)}h`;
-  }
-  const hours = Math.floor((m % 1440) / 60);
-  return hours ? `${Math.floor(m / 1440)}d ${hours}h` : `${Math.floor(m / 1440)}d`;
-}
-
 /** Duration and date of a parsed due instant, as the card shows them. */
 export function previewDueLine(dueAtIso: string, nowMs: number): { duration: string; date: string | null } {
   const at = Date.parse(dueAtIso);
   if (!(at > nowMs)) return { duration: 'Now', date: null };
-  return { duration: minutesAhead(Math.round((at - nowMs) / 60_000)), date: formatDeadline(at) };
+  return { duration: formatCountdown(at, nowMs), date: formatDeadline(at) };
 }
 
 /** The parsed reminder with Discard, Edit and Confirm; Enter anywhere in it confirms. */

@@ -1,6 +1,7 @@
 import { useCallback, useRef, useState } from 'react';
 import { invoke, isDesktopRuntime } from '../../bridge';
 import type { AiConfigResponse, AiParseResponse } from '../../types';
+import { normalizeFailure } from './normalizeFailure';
 
 export const EMPTY_AI_CONFIG: AiConfigResponse = {
   enabled: false,
@@ -16,44 +17,6 @@ export interface AiTestResult {
   ok: boolean;
   message: string;
   diagnostic?: string;
-}
-
-/**
- * The user-facing text of a failed parse: the message without the bridge's "error invoking …:"
- * and "Error:" prefixes and without a quoted raw reply, at most 200 characters.
- */
-function failureMessage(failure: unknown): string {
-  let text: string;
-  if (typeof failure === 'string') text = failure;
-  else if (failure instanceof Error) text = failure.message;
-  else if (failure !== null && typeof failure === 'object') {
-    const { message, error } = failure as { message?: unknown; error?: unknown };
-    text = typeof message === 'string' ? message : typeof error === 'string' ? error : String(failure);
-  } else text = String(failure);
-
-  text = text
-    .trim()
-    .replace(/^error invoking\s+\w+:\s*/i, '')
-    .replace(/^error:\s*/i, '');
-  const raw = /(^|[^\p{L}\p{N}_])raw content:/iu.exec(text);
-  if (raw) {
-    text = text
-      .slice(0, raw.index + raw[1].length)
-      .trim()
-      .replace(/[—:\-.\s]+$/u, '');
-  }
-  if (text === '') return "Couldn't understand the AI reply — try rephrasing";
-  if (text.length > 200) return `${text.slice(0, 197)}…`;
-  return text;
-}
-
-function normalizeTestFailure(failure: unknown): AiTestResult {
-  const result: AiTestResult = { ok: false, message: failureMessage(failure) };
-  if (failure !== null && typeof failure === 'object' && !(failure instanceof Error)) {
-    const { diagnostic } = failure as { diagnostic?: unknown };
-    if (typeof diagnostic === 'string' && diagnostic.trim() !== '') result.diagnostic = diagnostic;
-  }
-  return result;
 }
 
 /** The AI provider settings as the core holds them, saved whole on every edit, and the connection test. */
@@ -87,7 +50,7 @@ export function useAiConfig() {
       const answer = await invoke<AiParseResponse>('ai_parse_reminder', { text: AI_TEST_TEXT });
       setAiTestResult({ ok: true, message: `Connected — parsed "${answer.title}"` });
     } catch (failure) {
-      setAiTestResult(normalizeTestFailure(failure));
+      setAiTestResult({ ok: false, ...normalizeFailure(failure) });
     } finally {
       setTestingAi(false);
     }

@@ -29,7 +29,7 @@ export function useStrictSnooze({
     setChoice(base);
     setPicked(false);
     setStrictSnoozeExpanded(false);
-  }, [strictItem, strictPanelKey, base]);
+  }, [strictItem, strictPanelKey, base, defaultSnoozeMinutes]);
 
   const strictSnoozeCountBefore = snoozeCountToday(strictItem, nowMs);
   const strictSnoozeMinutesInvoke = picked

@@ -3,7 +3,7 @@ import { describe, expect, it, vi } from 'vitest';
 import { useQuietHours } from '../../quietHours/useQuietHours';
 import { useAiConfig } from '../ai/useAiConfig';
 import { SettingsScreen, type SettingsScreenSettings, type SettingsScreenTransparency } from './SettingsScreen';
-import { CONTENT_PRESETS, formatSnoozeMinutes, nearestPreset, VEIL_PRESETS } from './settingsTables';
+import { CONTENT_PRESETS, nearestPreset, VEIL_PRESETS } from './settingsTables';
 
 function makeSettings(over: Partial<SettingsScreenSettings> = {}): SettingsScreenSettings {
   return {
@@ -45,10 +45,6 @@ const chosen = (name: string) =>
     .map((b) => b.textContent);
 
 describe('settings tables', () => {
-  it.each([
-    [5, '5 min'], [10, '10 min'], [15, '15 min'], [60, '1h'], [90, '1h 30m'], [180, '3h'], [1500, '1d 1h'], [0, '1 min'],
-  ])('%i minutes read %s', (m, text) => expect(formatSnoozeMinutes(m)).toBe(text));
-
   it.each([
     [CONTENT_PRESETS, 0.38, 'Balanced'], [CONTENT_PRESETS, 0.9, 'Clear'], [CONTENT_PRESETS, 0, 'Subtle'],
     [VEIL_PRESETS, 1, 'None'], [VEIL_PRESETS, 0.5, 'Balanced'], [VEIL_PRESETS, 0.6, 'Clear'],

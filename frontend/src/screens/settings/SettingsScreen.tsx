@@ -4,11 +4,11 @@ import type { QuietHoursStateHook } from '../../quietHours/useQuietHours';
 import { formatShortcut } from '../../shortcut/display';
 import { ShortcutRecorder } from '../../shortcut/ShortcutRecorder';
 import { AiSettingsCard } from '../ai/AiSettingsCard';
+import { formatMinutes } from '../capture/durationLabels';
 import type { AiConfigState } from '../ai/useAiConfig';
 import {
   CONTENT_PRESETS,
   DEFAULT_SNOOZE_CHOICES,
-  formatSnoozeMinutes,
   nearestPreset,
   VEIL_PRESETS,
   type TransparencyPreset,
@@ -123,7 +123,7 @@ export function SettingsScreen({ settings, transparency, quietHours, aiConfig }:
         <ChoiceGroup
           label="Default snooze minutes"
           choices={DEFAULT_SNOOZE_CHOICES.map((m) => ({
-            text: formatSnoozeMinutes(m),
+            text: formatMinutes(m),
             chosen: s.defaultSnoozeMinutes === m,
             onPress: () => void s.updateDefaultSnoozeMinutes(m),
           }))}

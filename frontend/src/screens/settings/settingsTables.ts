@@ -28,16 +28,3 @@ export function nearestPreset(presets: readonly TransparencyPreset[], value: num
   }
   return best;
 }
-
-/** 5 → "5 min", 60 → "1h", 90 → "1h 30m", 1,500 → "1d 1h". */
-export function formatSnoozeMinutes(minutes: number): string {
-  const m = Math.max(1, Math.round(minutes));
-  if (m < 60) return `${m} min`;
-  if (m < 1440) {
-    const rest = m % 60;
-    return rest ? `${Math.floor(m / 60)}h ${rest}m` : `${Math.floor(m / 60)}h`;
-  }
-  const days = Math.floor(m / 1440);
-  const hours = Math.floor((m % 1440) / 60);
-  return hours ? `${days}d ${hours}h` : `${days}d`;
-}

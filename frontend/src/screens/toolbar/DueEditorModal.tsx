@@ -1,4 +1,4 @@
-import { AnimatePresence, motion } from 'framer-motion';
+import { AnimatePresence, motion, useReducedMotion } from 'framer-motion';
 import { useEffect, useRef, type KeyboardEvent } from 'react';
 import { DueDatetimeEdit } from '../capture/DueDatetimeEdit';
 
@@ -30,6 +30,8 @@ const FOCUSABLE = [
 export function DueEditorModal({ nowMs, edit, saveDueEdit }: DueEditorModalProps) {
   const { editingDueTaskId, dueEditorLocal, setDueEditorLocal, dueEditorSaving, closeDueEditor } = edit;
   const open = editingDueTaskId !== null;
+  // With reduced motion the fades and rises finish at once, as the style sheet's transitions do.
+  const reduceMotion = useReducedMotion();
   const dialog = useRef<HTMLDivElement>(null);
   const returnFocus = useRef<Element | null>(null);
 
@@ -74,7 +76,7 @@ export function DueEditorModal({ nowMs, edit, saveDueEdit }: DueEditorModalProps
           initial={{ opacity: 0 }}
           animate={{ opacity: 1 }}
           exit={{ opacity: 0 }}
-          transition={{ duration: 0.2 }}
+          transition={{ duration: reduceMotion ? 0 : 0.2 }}
           onClick={closeDueEditor}
         >
           <motion.div
@@ -87,7 +89,7 @@ export function DueEditorModal({ nowMs, edit, saveDueEdit }: DueEditorModalProps
             initial={{ opacity: 0, y: 12, scale: 0.98 }}
             animate={{ opacity: 1, y: 0, scale: 1 }}
             exit={{ opacity: 0, y: 8, scale: 0.98 }}
-            transition={{ duration: 0.2 }}
+            transition={{ duration: reduceMotion ? 0 : 0.2 }}
             onClick={(e) => e.stopPropagation()}
             onKeyDown={onKeyDown}
           >

@@ -1,4 +1,4 @@
-import { AnimatePresence, motion } from 'framer-motion';
+import { AnimatePresence, motion, useReducedMotion } from 'framer-motion';
 import { useEffect, useRef } from 'react';
 
 export interface ToastProps {
@@ -10,6 +10,7 @@ export interface ToastProps {
 
 /** A short confirmation at the foot of the panel that goes away on its own. */
 export function Toast({ visible, message, onDismiss, duration = 2500 }: ToastProps) {
+  const reduceMotion = useReducedMotion();
   const dismiss = useRef(onDismiss);
   dismiss.current = onDismiss;
   // The owner may clear the message as it hides the toast; the fading toast keeps its text.
@@ -33,7 +34,7 @@ export function Toast({ visible, message, onDismiss, duration = 2500 }: ToastPro
           initial={{ opacity: 0, y: 6 }}
           animate={{ opacity: 1, y: 0 }}
           exit={{ opacity: 0 }}
-          transition={{ duration: 0.2 }}
+          transition={{ duration: reduceMotion ? 0 : 0.2 }}
         >
           <svg className="qm-toast-icon" viewBox="0 0 16 16" width="14" height="14" aria-hidden="true">
             <path d="M3 8.5l3 3 7-7" fill="none" stroke="currentColor" strokeWidth="1.8" strokeLinecap="round" strokeLinejoin="round" />

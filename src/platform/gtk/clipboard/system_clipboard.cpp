@@ -21,7 +21,6 @@ struct SystemClipboard::State {
 
 namespace {
 
-constexpr const char* kArea = "clipboard: ";
 
 GtkClipboard* clipboard() {
     GdkDisplay* display = gdk_display_get_default();
@@ -45,7 +44,7 @@ void own_text_received(GtkClipboard*, const gchar* text, gpointer data) {
 std::optional<std::string> read_own_text(GtkClipboard* board) {
     auto answer = std::make_shared<OwnAnswer>();
     gtk_clipboard_request_text(board, &own_text_received, new std::shared_ptr<OwnAnswer>(answer));
-    if (!answer->arrived) log_line("clipboard: this application's own clipboard content did not answer at once");
+    if (!answer->arrived) log_line("clipboard", "this application's own clipboard content did not answer at once");
     return answer->text;
 }
 
@@ -64,13 +63,13 @@ std::optional<std::string> SystemClipboard::State::read_text() {
     GdkDisplay* display = gdk_display_get_default();
     if (owned_here(display)) return read_own_text(board);
     if (!GDK_IS_X11_DISPLAY(display)) {
-        log_line("clipboard: reading another application's clipboard needs an X11 display");
+        log_line("clipboard", "reading another application's clipboard needs an X11 display");
         return std::nullopt;
     }
     if (!reader) {
         auto opened = X11SelectionReader::open(gdk_display_get_name(display));
         if (!opened) {
-            log_line(kArea + opened.error());
+            log_line("clipboard", opened.error());
             return std::nullopt;
         }
         reader = std::move(*opened);
@@ -100,7 +99,7 @@ std::optional<std::string> SystemClipboard::read_text() {
         return state->read_text();
     });
     if (!answer) {
-        log_line(kArea + answer.error());
+        log_line("clipboard", answer.error());
         return std::nullopt;
     }
     return std::move(*answer);
@@ -113,7 +112,7 @@ bool SystemClipboard::write_text(std::string_view text) {
         return state && state->write_text(copy);
     });
     if (!answer) {
-        log_line(kArea + answer.error());
+        log_line("clipboard", answer.error());
         return false;
     }
     return *answer;

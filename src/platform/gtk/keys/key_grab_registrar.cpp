@@ -83,7 +83,7 @@ Status KeyGrabRegistrar::Grabs::add(const std::string& text, shell::ShortcutHand
     }
     if (in_wayland_session(display) && !told_about_wayland) {
         told_about_wayland = true;
-        log_line("global shortcuts: this is a Wayland session: the compositor may pass grabbed keys to this application only while one "
+        log_line("global shortcuts", "this is a Wayland session: the compositor may pass grabbed keys to this application only while one "
                  "of its windows has the focus");
     }
     bindings.push_back(std::move(binding));

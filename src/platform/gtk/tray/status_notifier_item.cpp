@@ -102,7 +102,7 @@ Result<std::unique_ptr<StatusNotifierItem>> StatusNotifierItem::start(GDBusConne
         bus, item->bus_name_.c_str(), G_BUS_NAME_OWNER_FLAGS_DO_NOT_QUEUE,
         [](GDBusConnection*, const gchar*, gpointer data) { static_cast<StatusNotifierItem*>(data)->on_name_acquired(); },
         [](GDBusConnection*, const gchar* name, gpointer) {
-            log_line(std::string("tray: lost the bus name ") + name);
+            log_line("tray", std::string("lost the bus name ") + name);
         },
         raw, nullptr);
     item->watch_id_ = g_bus_watch_name_on_connection(
@@ -184,7 +184,7 @@ void StatusNotifierItem::register_with_watcher() {
                 g_variant_unref(reply);
             } else {
                 if (!g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
-                    log_line(std::string("tray: the StatusNotifierWatcher refused the icon: ") + error->message);
+                    log_line("tray", std::string("the StatusNotifierWatcher refused the icon: ") + error->message);
                 }
                 g_error_free(error);
             }

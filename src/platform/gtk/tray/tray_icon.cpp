@@ -62,7 +62,7 @@ struct TrayIcon::Parts : std::enable_shared_from_this<TrayIcon::Parts> {
         }
         fallback->set_visible(true);
         if (!StatusIconFallback::system_tray_present()) {
-            log_line("tray: this desktop has no StatusNotifierWatcher and no system tray, so the tray icon is not shown; the "
+            log_line("tray", "this desktop has no StatusNotifierWatcher and no system tray, so the tray icon is not shown; the "
                      "global shortcut still opens the panel");
         }
     }
@@ -95,7 +95,7 @@ struct TrayIcon::Parts : std::enable_shared_from_this<TrayIcon::Parts> {
         GError* error = nullptr;
         GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
         if (bus == nullptr) {
-            log_line(std::string("tray: no session bus (") + error->message + ")");
+            log_line("tray", std::string("no session bus (") + error->message + ")");
             g_error_free(error);
             show_fallback();
             return {};
@@ -118,7 +118,7 @@ struct TrayIcon::Parts : std::enable_shared_from_this<TrayIcon::Parts> {
         if (started) {
             item = std::move(*started);
         } else {
-            log_line("tray: " + started.error());
+            log_line("tray", started.error());
             watcher_present = false;
         }
         if (!watcher_present) show_fallback();

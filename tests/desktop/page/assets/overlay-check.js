@@ -5,7 +5,8 @@
 // the console, which a developer build prints, so the test can time it.
 //
 // Once ready it also tries what the bridge must not allow: changing the bridge object, a call
-// from a frame, opening a window and navigating away, and reports what happened.
+// from a frame, opening a file or ending the application through the framework's commands,
+// opening a window and navigating away, and reports what happened.
 'use strict';
 (function () {
   var bridge = window.__quillomore;
@@ -39,6 +40,11 @@
     bridge.invoke('list_tasks', { padding: 'x'.repeat(1100000) }).then(function () {
       say('oversized message answered');
     }, function (e) { say('oversized message refused: ' + e); });
+    bridge.invoke('plugin:opener|open_url', { url: 'file:///etc/passwd' }).then(function () {
+      say('open_url of a file answered');
+    }, function (e) { say('open_url of a file refused: ' + e); });
+    bridge.invoke('plugin:process|exit', { code: 0 }).then(function () { say('process exit answered'); },
+      function (e) { say('process exit refused: ' + e); });
     var opened = window.open('https://example.invalid/');
     say(opened ? 'window.open allowed' : 'window.open refused');
     window.addEventListener('message', function (e) { say('frame: ' + e.data); });
