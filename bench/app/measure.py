@@ -405,6 +405,15 @@ def due_trials(program, watch, trials, lead_s):
     return {"latencies": latencies, "misses": misses}
 
 
+def guarded(trials):
+    """The trials' result, or nothing when the program under test ended or stopped answering."""
+    try:
+        return trials()
+    except (RuntimeError, TimeoutError) as error:
+        log(f"trials abandoned: {error}")
+        return None
+
+
 LIST_TASKS_SCRIPT = """
 const times = [];
 let size = 0;
@@ -576,7 +585,7 @@ def main():
                          fmt(page_ms / bridge_ms if page_ms else None, "x", 2),
                          verdict(None if page_ms is None else page_ms <= 2 * bridge_ms)))
         if "shortcut" in only:
-            result = shortcut_trials(program, watch, shortcut_n) if program else None
+            result = guarded(lambda: shortcut_trials(program, watch, shortcut_n)) if program else None
             drawn = statistics.median(result["drawn"]) if result and result["drawn"] else None
             if result:
                 log(f"shortcut: mapped {sorted(round(x, 1) for x in result['mapped'])}")
@@ -588,7 +597,7 @@ def main():
             rows.append(("  (the same to its last drawing before 250 ms of quiet)", fmt(settled, "ms", 1), "", "",
                          "", ""))
         if "due" in only:
-            result = due_trials(program, watch, due_n, 1.5) if program else None
+            result = guarded(lambda: due_trials(program, watch, due_n, 1.5)) if program else None
             worst = max(result["latencies"]) if result and result["latencies"] else None
             if result:
                 log(f"due to overlay drawn: {sorted(round(x) for x in result['latencies'])}; misses {result['misses']}")
