@@ -104,9 +104,16 @@ protected:
     }
 
     ShownItem layout(const std::string& service) {
-        GVariant* reply = bus.call(service, "/MenuBar", kMenuInterface, "GetLayout",
-                                   g_variant_new("(ii@as)", 0, -1, g_variant_new_strv(nullptr, 0)));
-        EXPECT_NE(reply, nullptr);
+        // The menu library puts its object on the bus once its own bus connection arrives,
+        // which on a loaded machine can be after the item registered; a host asks again.
+        std::string error;
+        GVariant* reply = nullptr;
+        pump_until([&] {
+            reply = bus.call(service, "/MenuBar", kMenuInterface, "GetLayout",
+                             g_variant_new("(ii@as)", 0, -1, g_variant_new_strv(nullptr, 0)), &error);
+            return reply != nullptr;
+        });
+        EXPECT_NE(reply, nullptr) << error;
         if (reply == nullptr) return {};
         guint revision = 0;
         GVariant* root = nullptr;
