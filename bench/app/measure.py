@@ -409,7 +409,7 @@ def guarded(trials):
     """The trials' result, or nothing when the program under test ended or stopped answering."""
     try:
         return trials()
-    except (RuntimeError, TimeoutError) as error:
+    except (RuntimeError, TimeoutError, OSError) as error:
         log(f"trials abandoned: {error}")
         return None
 
