@@ -604,7 +604,8 @@ def main():
             if result:
                 log(f"due to overlay drawn: {sorted(round(x) for x in result['latencies'])}; misses {result['misses']}")
             rows.append((f"due reminder to overlay drawn, worst of {due_n}",
-                         "program ended" if program and result is None else fmt(worst / 1000 if worst else None, "s", 2),
+                         "program ended" if program and result is None
+                         else fmt(worst / 1000 if worst else None, "s", 2),
                          "", "<= 5.5 s", "",
                          verdict(False if program and result is None else
                                  None if worst is None else worst <= 5500 and not result["misses"])))
