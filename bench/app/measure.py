@@ -409,7 +409,7 @@ def guarded(trials):
     """The trials' result, or nothing when the program under test ended or stopped answering."""
     try:
         return trials()
-    except (RuntimeError, TimeoutError) as error:
+    except (RuntimeError, TimeoutError, OSError) as error:
         log(f"trials abandoned: {error}")
         return None
 
@@ -591,8 +591,10 @@ def main():
                 log(f"shortcut: mapped {sorted(round(x, 1) for x in result['mapped'])}")
                 log(f"shortcut: drawn {sorted(round(x, 1) for x in result['drawn'])}")
                 log(f"shortcut: settled {sorted(round(x, 1) for x in result['settled'])}; misses {result['misses']}")
-            rows.append((f"shortcut to panel mapped and drawn, median of {shortcut_n}", fmt(drawn, "ms", 1), "",
-                         "<= 50 ms", "", verdict(None if drawn is None else drawn <= 50 and not result["misses"])))
+            rows.append((f"shortcut to panel mapped and drawn, median of {shortcut_n}",
+                         "program ended" if program and result is None else fmt(drawn, "ms", 1), "", "<= 50 ms", "",
+                         verdict(False if program and result is None else
+                                 None if drawn is None else drawn <= 50 and not result["misses"])))
             settled = statistics.median(result["settled"]) if result and result["settled"] else None
             rows.append(("  (the same to its last drawing before 250 ms of quiet)", fmt(settled, "ms", 1), "", "",
                          "", ""))
@@ -602,8 +604,11 @@ def main():
             if result:
                 log(f"due to overlay drawn: {sorted(round(x) for x in result['latencies'])}; misses {result['misses']}")
             rows.append((f"due reminder to overlay drawn, worst of {due_n}",
-                         fmt(worst / 1000 if worst else None, "s", 2), "", "<= 5.5 s", "",
-                         verdict(None if worst is None else worst <= 5500 and not result["misses"])))
+                         "program ended" if program and result is None
+                         else fmt(worst / 1000 if worst else None, "s", 2),
+                         "", "<= 5.5 s", "",
+                         verdict(False if program and result is None else
+                                 None if worst is None else worst <= 5500 and not result["misses"])))
     finally:
         if watch:
             watch.close()
