@@ -128,6 +128,16 @@ void BM_ListTasksOnly(benchmark::State& state) {
     }
 }
 
+// What the due-reminder watcher reads on every pass: the open tasks (here two thirds of the
+// table; in a long-used store the completed history is most of it).
+void BM_ListOpenTasks(benchmark::State& state) {
+    Store store(state.range(0));
+    for (auto _ : state) {
+        auto tasks = store.repo().list_open_tasks();
+        benchmark::DoNotOptimize(tasks.ok());
+    }
+}
+
 void BM_JsonOnly(benchmark::State& state) {
     Store store(state.range(0));
     const auto tasks = store.repo().list_tasks();
@@ -201,6 +211,7 @@ void BM_UpdateTask(benchmark::State& state) {
 #define QM_SIZES Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)
 BENCHMARK(BM_ListTasksJson)->QM_SIZES;
 BENCHMARK(BM_ListTasksOnly)->QM_SIZES;
+BENCHMARK(BM_ListOpenTasks)->QM_SIZES;
 BENCHMARK(BM_JsonOnly)->QM_SIZES;
 BENCHMARK(BM_BareSelect)->QM_SIZES;
 BENCHMARK(BM_CreateTask)->QM_SIZES;

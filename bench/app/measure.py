@@ -21,6 +21,7 @@ import time
 TASKS = 1000
 OPEN_TASKS = 50
 SHORTCUT = "ctrl+shift+space"
+STAGES = ("loaded", "gtk_init", "gtk_ready", "view_created", "load_uri", "first_message")  # the probe's start-up marks
 
 
 def log(text):
@@ -72,21 +73,21 @@ def pss_kib(pid):
     return found
 
 
-def cpu_ns(pid):
-    """Time on a CPU of every thread of the process, in nanoseconds (the scheduler's own count,
+def thread_cpu_ns(pid):
+    """Time on a CPU of each thread of the process, in nanoseconds (the scheduler's own count,
     far finer than the clock ticks of /proc/<pid>/stat)."""
-    total = 0
+    used = {}
     try:
         threads = os.listdir(f"/proc/{pid}/task")
     except OSError:
-        return 0
+        return used
     for tid in threads:
         try:
             with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
-                total += int(f.read().split()[0])
+                used[(pid, int(tid))] = int(f.read().split()[0])
         except (OSError, ValueError, IndexError):
             pass
-    return total
+    return used
 
 
 def tree_pss(root_pid):
@@ -95,7 +96,10 @@ def tree_pss(root_pid):
 
 
 def tree_cpu(root_pid):
-    return {pid: cpu_ns(pid) for pid in descendants(root_pid)}
+    used = {}
+    for pid in descendants(root_pid):
+        used.update(thread_cpu_ns(pid))
+    return used
 
 
 # ---- Programs under test -----------------------------------------------------------------------
@@ -104,7 +108,7 @@ def tree_cpu(root_pid):
 class Program:
     """One run of the program under test in its own HOME, optionally with the page probe."""
 
-    def __init__(self, argv, home_template, probe=None, extra_env=None):
+    def __init__(self, argv, home_template, probe=None, extra_env=None, control=True):
         self.home = tempfile.mkdtemp(prefix="quillomore-bench-home-")
         if home_template:
             shutil.copytree(home_template, self.home, dirs_exist_ok=True)
@@ -119,6 +123,9 @@ class Program:
         env.update(extra_env or {})
         pass_fds = ()
         self.probe_out = self.probe_in = None
+        if probe and not control:
+            env["LD_PRELOAD"] = probe
+            probe = None
         if probe:
             out_read, out_write = os.pipe()
             in_read, in_write = os.pipe()
@@ -138,6 +145,7 @@ class Program:
             self.probe_buffer = b""
             self.probe_in = os.fdopen(in_write, "w")
         self.ready_ns = None
+        self.stages = {}
 
     @property
     def pid(self):
@@ -170,6 +178,9 @@ class Program:
     def probe_line(self, want, timeout=60):
         while True:
             line = self.next_probe_line(timeout)
+            if line.split(" ", 1)[0] in STAGES:
+                self.stages[line.split()[0]] = int(line.split()[1])
+                continue
             if line.startswith("frontend_ready "):
                 self.ready_ns = int(line.split()[1])
                 if want == "frontend_ready":
@@ -308,14 +319,20 @@ def stripped_size(path):
 
 
 def start_to_ready(make, trials, ready):
-    times = []
+    times, stages = [], []
     for _ in range(trials):
         program = make()
         try:
             times.append((ready(program) - program.started) / 1e6)
+            if program.stages:
+                stages.append({k: (v - program.started) / 1e6 for k, v in program.stages.items()})
         finally:
             program.stop()
         time.sleep(0.5)
+    for key in STAGES:
+        values = [s[key] for s in stages if key in s]
+        if values:
+            log(f"  start to {key}: median {statistics.median(values):.0f} ms")
     return statistics.median(times), times
 
 
@@ -332,9 +349,12 @@ def idle_costs(program, settle_s, cpu_s):
     time.sleep(cpu_s)
     after = tree_cpu(program.pid)
     wall = time.monotonic() - t0
-    used = {pid: after[pid] - before.get(pid, 0) for pid in after}
-    per_process = {process_name(pid): f"{ns / 1e6:.1f} ms" for pid, ns in used.items()}
-    return {"pss_kib": pss, "parts": parts, "cpu_percent": 100.0 * sum(used.values()) / 1e9 / wall,
+    # Threads that started in the window count whole; one that ended in it loses its last part.
+    by_process = {}
+    for key, ns in after.items():
+        by_process[key[0]] = by_process.get(key[0], 0) + ns - before.get(key, 0)
+    per_process = {process_name(pid): f"{ns / 1e6:.1f} ms" for pid, ns in by_process.items()}
+    return {"pss_kib": pss, "parts": parts, "cpu_percent": 100.0 * sum(by_process.values()) / 1e9 / wall,
             "cpu_by_process": per_process}
 
 
@@ -383,6 +403,15 @@ def due_trials(program, watch, trials, lead_s):
         watch.ask("wait-unmap 3000")
         time.sleep(0.5 + (i % 5) * 0.9)  # spread the due instants over the watcher's period
     return {"latencies": latencies, "misses": misses}
+
+
+def guarded(trials):
+    """The trials' result, or nothing when the program under test ended or stopped answering."""
+    try:
+        return trials()
+    except (RuntimeError, TimeoutError) as error:
+        log(f"trials abandoned: {error}")
+        return None
 
 
 LIST_TASKS_SCRIPT = """
@@ -436,7 +465,10 @@ def main():
     parser.add_argument("--quick", action="store_true", help="fewer trials and shorter idle windows")
     parser.add_argument("--only", default="size,memory,start,list,shortcut,due",
                         help="comma-separated figures to measure")
+    parser.add_argument("--cache-model", choices=("document-viewer", "document-browser", "web-browser"),
+                        help="an experiment: run the application with this WebKit cache model (set by the probe)")
     options = parser.parse_args()
+    app_env = {"QUILLOMORE_BENCH_PROBE_CACHE_MODEL": options.cache_model} if options.cache_model else {}
     only = set(options.only.split(","))
 
     settle_s, cpu_s, memory_rounds = (5, 10, 1) if options.quick else (15, 60, 3)
@@ -468,7 +500,12 @@ def main():
             for name in ("reference", "application"):
                 if name == "application" and not have_app:
                     continue
-                program = Program(reference + ["--hide"], None) if name == "reference" else Program(app, home)
+                if name == "reference":
+                    program = Program(reference + ["--hide"], None)
+                elif app_env:
+                    program = Program(app, home, probe=options.probe, extra_env=app_env, control=False)
+                else:
+                    program = Program(app, home)
                 try:
                     if name == "reference":
                         program.read_stdout_ready()
@@ -478,7 +515,8 @@ def main():
         for name, runs in idle.items():
             for run in runs:
                 log(f"  {name} PSS {run['pss_kib'] / 1024:.0f} MB: " + ", ".join(
-                    f"{n} {kib['Pss'] / 1024:.0f} MB (anon {kib['Pss_Anon'] / 1024:.0f}, file {kib['Pss_File'] / 1024:.0f})"
+                    f"{n} {kib['Pss'] / 1024:.0f} MB "
+                    f"(anon {kib['Pss_Anon'] / 1024:.0f}, file {kib['Pss_File'] / 1024:.0f})"
                     for _, n, kib in run["parts"] if kib["Pss"]))
             if runs:
                 log(f"  {name} CPU time by process: {runs[0]['cpu_by_process']}")
@@ -488,6 +526,11 @@ def main():
                      fmt(app_mb, "MB", 0), fmt(ref_mb, "MB", 0), "<= 1.0x reference",
                      fmt(app_mb / ref_mb if app_mb else None, "x", 2),
                      verdict(None if app_mb is None else app_mb <= ref_mb)))
+        ref_anon = statistics.median(sum(k["Pss_Anon"] for _, _, k in r["parts"]) for r in idle["reference"]) / 1024
+        app_anon = (statistics.median(sum(k["Pss_Anon"] for _, _, k in r["parts"]) for r in idle["application"]) / 1024
+                    if have_app else None)
+        rows.append(("  (its anonymous part, which the machine's other work cannot take back)", fmt(app_anon, "MB", 0),
+                     fmt(ref_anon, "MB", 0), "", fmt(app_anon / ref_anon if app_anon else None, "x", 2), ""))
         ref_cpu = idle["reference"][0]["cpu_percent"]
         app_cpu = idle["application"][0]["cpu_percent"] if have_app else None
         rows.append((f"CPU, idle {cpu_s} s, window hidden (% of one core)", fmt(app_cpu, "%", 3),
@@ -503,8 +546,9 @@ def main():
         app_start = None
         if have_app:
             try:
-                app_start, app_all = start_to_ready(lambda: Program(app, home, probe=options.probe), start_n,
-                                                    lambda p: p.wait_frontend_ready())
+                app_start, app_all = start_to_ready(
+                    lambda: Program(app, home, probe=options.probe, extra_env=app_env), start_n,
+                    lambda p: p.wait_frontend_ready())
                 log(f"  application: {[round(t) for t in app_all]}")
             except TimeoutError as error:
                 log(f"  application: the page never called frontend_ready ({error})")
@@ -520,7 +564,7 @@ def main():
     program = watch = None
     try:
         if interactive:
-            program = Program(app, home, probe=options.probe)
+            program = Program(app, home, probe=options.probe, extra_env=app_env)
             try:
                 program.wait_frontend_ready()
             except TimeoutError:
@@ -533,13 +577,15 @@ def main():
             if program:
                 answer = program.page(LIST_TASKS_SCRIPT % (list_n + 5))
                 page_ms = statistics.median(answer["times"])
+                log(f"list_tasks in the page: mean {statistics.mean(answer['times']):.2f} ms "
+                    "(the page's clock counts whole milliseconds)")
                 log(f"list_tasks in the page: {answer['size']} tasks, times {sorted(answer['times'])}")
             rows.append(("list_tasks, 1,000 tasks, page-side invoke, median", fmt(page_ms, "ms", 2),
                          fmt(bridge_ms, "ms", 2) + " (bridge)", "<= 2x bridge",
                          fmt(page_ms / bridge_ms if page_ms else None, "x", 2),
                          verdict(None if page_ms is None else page_ms <= 2 * bridge_ms)))
         if "shortcut" in only:
-            result = shortcut_trials(program, watch, shortcut_n) if program else None
+            result = guarded(lambda: shortcut_trials(program, watch, shortcut_n)) if program else None
             drawn = statistics.median(result["drawn"]) if result and result["drawn"] else None
             if result:
                 log(f"shortcut: mapped {sorted(round(x, 1) for x in result['mapped'])}")
@@ -547,13 +593,17 @@ def main():
                 log(f"shortcut: settled {sorted(round(x, 1) for x in result['settled'])}; misses {result['misses']}")
             rows.append((f"shortcut to panel mapped and drawn, median of {shortcut_n}", fmt(drawn, "ms", 1), "",
                          "<= 50 ms", "", verdict(None if drawn is None else drawn <= 50 and not result["misses"])))
+            settled = statistics.median(result["settled"]) if result and result["settled"] else None
+            rows.append(("  (the same to its last drawing before 250 ms of quiet)", fmt(settled, "ms", 1), "", "",
+                         "", ""))
         if "due" in only:
-            result = due_trials(program, watch, due_n, 1.5) if program else None
+            result = guarded(lambda: due_trials(program, watch, due_n, 1.5)) if program else None
             worst = max(result["latencies"]) if result and result["latencies"] else None
             if result:
                 log(f"due to overlay drawn: {sorted(round(x) for x in result['latencies'])}; misses {result['misses']}")
-            rows.append((f"due reminder to overlay drawn, worst of {due_n}", fmt(worst / 1000 if worst else None, "s", 2),
-                         "", "<= 5.5 s", "", verdict(None if worst is None else worst <= 5500 and not result["misses"])))
+            rows.append((f"due reminder to overlay drawn, worst of {due_n}",
+                         fmt(worst / 1000 if worst else None, "s", 2), "", "<= 5.5 s", "",
+                         verdict(None if worst is None else worst <= 5500 and not result["misses"])))
     finally:
         if watch:
             watch.close()

@@ -3,11 +3,13 @@
 # Xvfb display with openbox, a private D-Bus session and a throw-away keyring, and measures the
 # application (1,000 tasks, 50 open, none due) beside a bare web view. Prints one table.
 # Usage: bench/app/run.sh [--quick] [--only size,memory,start,list,shortcut,due]
+#                         [--cache-model document-viewer|document-browser|web-browser]
 #        bench/app/run.sh -- COMMAND [ARGS...]   runs COMMAND in that environment instead
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 build=${QUILLOMORE_BENCH_BUILD:-$root/build/bench-app}
 
+"$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLOMORE_TESTS=OFF -DQUILLOMORE_BENCH=ON >/dev/null
 cmake --build "$build" --parallel "${QUILLOMORE_BENCH_JOBS:-3}" >/dev/null
 

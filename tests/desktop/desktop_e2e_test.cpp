@@ -2,26 +2,20 @@
 // window manager: a reminder that is already due when the application starts comes up as the
 // strict overlay, above everything, on every workspace, over the whole work area, letting
 // clicks through until the page has reported the overlay ready, then taking them (a followed
-// link goes to the URL opener); the bridge refuses what it must; a crashed page process comes
-// back; SIGTERM ends the application cleanly. The global shortcut shows the panel, and SIGINT
-// ends it as cleanly.
+// link goes to the URL opener); the bridge refuses what it must and answers an allowed
+// framework call (whether the application starts at login, read from the test's home); a
+// crashed page process comes back; SIGTERM ends the application cleanly. The global shortcut
+// shows the panel, and SIGINT ends it as cleanly.
 //
 // Run through scripts/with-virtual-display.sh. Screenshots of each state are kept in the
 // test's output folder.
 
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,151 +23,19 @@
 #include <gtest/gtest.h>
 
 #include "core/task/task_service.hpp"
+#include "desktop/app_process.hpp"
 #include "desktop/x11_window_probe.hpp"
 #include "support/pinned_env.hpp"
 
 namespace quillomore::testing {
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 const std::filesystem::path kOutput = QUILLOMORE_E2E_OUTPUT_DIR;
 // The test page's link bar along the bottom of the screen, and the address it links to.
 constexpr const char* kClickOnLink = "xdotool mousemove 640 770 click 1";
 constexpr const char* kLinkAddress = "https://example.invalid/help";
-
-// The application as a child process; its standard error (which carries the page's console
-// lines in a developer build) is read line by line with the time each line arrived, and kept
-// in a log file.
-class AppProcess {
-public:
-    AppProcess(const std::filesystem::path& home, const std::filesystem::path& log) : log_(log) {
-        int out[2];
-        if (pipe(out) != 0) std::abort();
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(out[1], STDERR_FILENO);
-            close(out[0]);
-            close(out[1]);
-            setenv("HOME", home.c_str(), 1);
-            setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
-            setenv("XDG_DATA_HOME", (home / ".local/share").c_str(), 1);
-            // Toolkit libraries keep caches for the life of the process; this test is about
-            // windows, the headless tests check our own memory.
-            setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-            setenv("UBSAN_OPTIONS", "print_stacktrace=1", 1);
-            setenv("NO_AT_BRIDGE", "1", 1);
-            execl(QUILLOMORE_DESKTOP_PATH, "quillomore", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(out[1]);
-        reader_ = std::thread([this, fd = out[0]] { read_lines(fd); });
-    }
-    ~AppProcess() {
-        if (pid_ > 0 && !ended_) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-        if (reader_.joinable()) reader_.join();
-    }
-
-    pid_t pid() const { return pid_; }
-
-    // When a line holding `text` arrived, waiting up to `limit` for it.
-    std::optional<Clock::time_point> wait_for_line(const std::string& text, std::chrono::milliseconds limit) {
-        std::unique_lock lock(mutex_);
-        std::optional<Clock::time_point> seen;
-        changed_.wait_for(lock, limit, [&] {
-            for (const auto& [line, at] : lines_) {
-                if (line.find(text) != std::string::npos) {
-                    seen = at;
-                    return true;
-                }
-            }
-            return false;
-        });
-        return seen;
-    }
-    bool has_line(const std::string& text) { return wait_for_line(text, 0ms).has_value(); }
-    // Waits up to `limit` until `count` lines holding `text` have arrived.
-    bool wait_for_lines(const std::string& text, std::size_t count, std::chrono::milliseconds limit) {
-        std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, limit, [&] {
-            std::size_t n = 0;
-            for (const auto& entry : lines_) n += entry.first.find(text) != std::string::npos ? 1 : 0;
-            return n >= count;
-        });
-    }
-
-    // The exit status after `signal`, or nothing when it did not end within `limit`.
-    std::optional<int> terminate(std::chrono::milliseconds limit, int signal = SIGTERM) {
-        kill(pid_, signal);
-        const auto until = Clock::now() + limit;
-        while (Clock::now() < until) {
-            int status = 0;
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                ended_ = true;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            std::this_thread::sleep_for(50ms);
-        }
-        return std::nullopt;
-    }
-
-private:
-    void read_lines(int fd) {
-        std::string pending;
-        char buffer[4096];
-        while (true) {
-            const ssize_t n = read(fd, buffer, sizeof buffer);
-            if (n <= 0) break;
-            pending.append(buffer, static_cast<std::size_t>(n));
-            for (std::size_t end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
-                std::lock_guard lock(mutex_);
-                log_ << pending.substr(0, end + 1) << std::flush;
-                lines_.emplace_back(pending.substr(0, end), Clock::now());
-                pending.erase(0, end + 1);
-                changed_.notify_all();
-            }
-        }
-        close(fd);
-    }
-
-    std::ofstream log_;
-    pid_t pid_ = -1;
-    bool ended_ = false;
-    std::thread reader_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::vector<std::pair<std::string, Clock::time_point>> lines_;
-};
-
-// The web engine's content process that the application started, found by its parent.
-std::optional<pid_t> web_process_of(pid_t parent) {
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream stat(entry.path() / "stat");
-        std::string pid;
-        std::string comm;
-        std::string state;
-        long ppid = 0;
-        stat >> pid >> comm >> state >> ppid;
-        if (ppid == parent && comm.find("WebKitWebProces") != std::string::npos) return std::stoi(pid);
-    }
-    return std::nullopt;
-}
-
-template <class Check>
-bool eventually(std::chrono::milliseconds limit, Check check) {
-    const auto until = Clock::now() + limit;
-    while (Clock::now() < until) {
-        if (check()) return true;
-        std::this_thread::sleep_for(50ms);
-    }
-    return check();
-}
 
 // The desktop's default handler for web and file addresses, in the private home: a script that
 // writes down every address it is handed, so the opener really launches something and no
@@ -194,20 +56,7 @@ std::filesystem::path install_address_recorder(const std::filesystem::path& home
     return opened;
 }
 
-std::string read_text(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void screenshot(const std::string& name) {
-    std::filesystem::create_directories(kOutput);
-    const std::string command = "import -window root '" + (kOutput / (name + ".png")).string() + "'";
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
-}
-
-bool contains(const std::vector<std::string>& list, const std::string& item) {
-    return std::find(list.begin(), list.end(), item) != list.end();
-}
+void screenshot(const std::string& name) { EXPECT_TRUE(quillomore::testing::screenshot(kOutput, name)) << name; }
 
 TEST(DesktopApplication, ADueReminderBecomesTheStrictOverlay) {
     ScopedHome home;
@@ -221,9 +70,13 @@ TEST(DesktopApplication, ADueReminderBecomesTheStrictOverlay) {
     }
 
     const std::filesystem::path opened = install_address_recorder(home.path());
+    // Started at login already: an entry of the test's home that names this executable.
+    std::filesystem::create_directories(home.path() / ".config/autostart");
+    std::ofstream(home.path() / ".config/autostart/app.quillomore.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Quillomore\nExec=" << QUILLOMORE_DESKTOP_PATH << "\n";
     X11WindowProbe x;
     std::filesystem::create_directories(kOutput);
-    AppProcess app(home.path(), kOutput / "quillomore.stderr");
+    AppProcess app(QUILLOMORE_DESKTOP_PATH, home.path(), kOutput / "quillomore.stderr");
     screenshot("0-starting");
 
     // Under the sanitizers the web process takes a while to start.
@@ -290,6 +143,7 @@ TEST(DesktopApplication, ADueReminderBecomesTheStrictOverlay) {
         "addresses may be opened",
         "quillomore-page: process exit refused: plugin:process|exit is not allowed: the application grants no such "
         "command",
+        "quillomore-page: autostart is_enabled answered true",
     };
     for (const char* line : refusals) EXPECT_TRUE(app.wait_for_line(line, 5s)) << line;
     EXPECT_EQ(read_text(opened), std::string(kLinkAddress) + "\n") << "the page opened more than its link";
@@ -302,7 +156,7 @@ TEST(DesktopApplication, ADueReminderBecomesTheStrictOverlay) {
     EXPECT_TRUE(app.wait_for_lines("quillomore-page: frontend_ready answered", 2, 60s)) << "the page did not come back";
     screenshot("3-page-reloaded");
 
-    EXPECT_EQ(app.terminate(20s), std::optional<int>(0));
+    EXPECT_EQ(app.terminate(20s, SIGTERM), std::optional<int>(0));
     screenshot("4-ended");
 }
 
@@ -310,7 +164,7 @@ TEST(DesktopApplication, TheGlobalShortcutShowsThePanel) {
     ScopedHome home;
     X11WindowProbe x;
     std::filesystem::create_directories(kOutput);
-    AppProcess app(home.path(), kOutput / "quillomore-shortcut.stderr");
+    AppProcess app(QUILLOMORE_DESKTOP_PATH, home.path(), kOutput / "quillomore-shortcut.stderr");
     ASSERT_TRUE(app.wait_for_line("quillomore-page: frontend_ready answered", 90s)) << "the page never reported ready";
     EXPECT_FALSE(app.has_line("global shortcut registration failed"));
     // Nothing is due: the window stays hidden until asked for.

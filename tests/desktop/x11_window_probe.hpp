@@ -27,6 +27,9 @@ public:
 
     // The managed client window of process `pid` (from _NET_CLIENT_LIST), if any.
     std::optional<Window> client_of(long pid);
+    // The top-level window of process `pid` titled `title`, also before the window manager has
+    // seen it mapped (under the root, or one frame below it).
+    std::optional<Window> toplevel_of(long pid, const std::string& title);
     bool is_viewable(Window w);
     Rect geometry(Window w);  // root-relative, without the frame
     Rect frame_extents(Window w);  // _NET_FRAME_EXTENTS as left, top, right, bottom in x, y, width, height
@@ -39,6 +42,8 @@ public:
 
 private:
     std::vector<unsigned long> cardinals(Window w, const char* property, Atom type);
+    std::string utf8_property(Window w, const char* property);
+    std::vector<Window> children(Window w);
     Display* display_;
 };
 

@@ -8,11 +8,20 @@
 
 namespace quillomore::testing {
 
+namespace {
+
+// A window may go away between finding it and asking about it; that answers nothing instead of
+// ending the test run, as Xlib's own handler would.
+int ignore_error(Display*, XErrorEvent*) { return 0; }
+
+}  // namespace
+
 X11WindowProbe::X11WindowProbe() : display_(XOpenDisplay(nullptr)) {
     if (display_ == nullptr) {
         std::fprintf(stderr, "no X display: run this test through scripts/with-virtual-display.sh\n");
         std::abort();
     }
+    XSetErrorHandler(&ignore_error);
 }
 
 X11WindowProbe::~X11WindowProbe() { XCloseDisplay(display_); }
@@ -45,6 +54,51 @@ std::optional<Window> X11WindowProbe::client_of(long pid) {
     return std::nullopt;
 }
 
+std::string X11WindowProbe::utf8_property(Window w, const char* property) {
+    Atom actual = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::string out;
+    if (XGetWindowProperty(display_, w, XInternAtom(display_, property, False), 0, 4096, False,
+                           XInternAtom(display_, "UTF8_STRING", False), &actual, &format, &count, &after,
+                           &data) == Success &&
+        data != nullptr) {
+        if (format == 8) out.assign(reinterpret_cast<const char*>(data), count);
+        XFree(data);
+    }
+    return out;
+}
+
+std::vector<Window> X11WindowProbe::children(Window w) {
+    Window root = None;
+    Window parent = None;
+    Window* list = nullptr;
+    unsigned int count = 0;
+    std::vector<Window> out;
+    if (XQueryTree(display_, w, &root, &parent, &list, &count) != 0 && list != nullptr) {
+        out.assign(list, list + count);
+        XFree(list);
+    }
+    return out;
+}
+
+std::optional<Window> X11WindowProbe::toplevel_of(long pid, const std::string& title) {
+    XSync(display_, False);
+    const auto matches = [&](Window w) {
+        const auto pids = cardinals(w, "_NET_WM_PID", XA_CARDINAL);
+        return !pids.empty() && static_cast<long>(pids[0]) == pid && utf8_property(w, "_NET_WM_NAME") == title;
+    };
+    for (Window top : children(DefaultRootWindow(display_))) {
+        if (matches(top)) return top;
+        for (Window inner : children(top)) {
+            if (matches(inner)) return inner;
+        }
+    }
+    return std::nullopt;
+}
+
 bool X11WindowProbe::is_viewable(Window w) {
     XWindowAttributes attributes;
     if (XGetWindowAttributes(display_, w, &attributes) == 0) return false;
@@ -52,7 +106,7 @@ bool X11WindowProbe::is_viewable(Window w) {
 }
 
 Rect X11WindowProbe::geometry(Window w) {
-    XWindowAttributes attributes;
+    XWindowAttributes attributes{};
     XGetWindowAttributes(display_, w, &attributes);
     int x = 0;
     int y = 0;

@@ -77,7 +77,10 @@ MainWindow::~MainWindow() {
 bool MainWindow::holds_input_focus() const {
     GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(window_));
     if (gdk_window == nullptr || !GDK_IS_X11_WINDOW(gdk_window)) return gtk_window_is_active(window_) != FALSE;
-    return x11_focus_is_within(gdk_window);
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(GDK_WINDOW_XDISPLAY(gdk_window), &focus, &revert);
+    return focus_is_within(gdk_window_get_display(gdk_window), GDK_WINDOW_XID(gdk_window), focus);
 }
 
 void MainWindow::focus_changed(bool focused) {

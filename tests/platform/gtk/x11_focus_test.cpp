@@ -1,55 +1,50 @@
-#include "platform/gtk/x11_focus.hpp"
-
 #include <gtest/gtest.h>
-#include <gtk/gtk.h>
-// Last: Xlib's macros clash with the test framework's names.
-#include <gdk/gdkx.h>
+// After the test framework: Xlib's macros (None, Bool, Status) clash with its names.
+#include "platform/gtk/x11_focus.hpp"
 
 namespace quillomore::gtk {
 namespace {
 
-class X11FocusTest : public ::testing::Test {
+class FocusWithinTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-        gtk_widget_realize(window);
-        ours = gtk_widget_get_window(window);
-        display = GDK_WINDOW_XDISPLAY(ours);
+    FocusWithinTest()
+        : display(gdk_display_get_default()),
+          x(GDK_DISPLAY_XDISPLAY(display)),
+          ours(window_under(DefaultRootWindow(x))),
+          inner(window_under(ours)),
+          other(window_under(DefaultRootWindow(x))) {}
+    ~FocusWithinTest() override {
+        XDestroyWindow(x, ours);
+        XDestroyWindow(x, other);
+        XSync(x, False);
     }
-    void TearDown() override { gtk_widget_destroy(window); }
 
-    // A plain X window under `parent`, as a web view's or a window manager's would be.
-    Window x_window(Window parent) {
-        return XCreateSimpleWindow(display, parent, 0, 0, 10, 10, 0, 0, 0);
-    }
+    Window window_under(Window parent) { return XCreateSimpleWindow(x, parent, 0, 0, 20, 20, 0, 0, 0); }
 
-    GtkWidget* window = nullptr;
-    GdkWindow* ours = nullptr;
-    Display* display = nullptr;
+    GdkDisplay* display;
+    Display* x;
+    Window ours;
+    Window inner;
+    Window other;
 };
 
-TEST_F(X11FocusTest, AnswersWhetherAWindowLiesInsideOurs) {
-    const Window inner = x_window(GDK_WINDOW_XID(ours));
-    const Window innermost = x_window(inner);
-    const Window elsewhere = x_window(DefaultRootWindow(display));
-    EXPECT_TRUE(x11_window_is_within(ours, GDK_WINDOW_XID(ours)));
-    EXPECT_TRUE(x11_window_is_within(ours, innermost));
-    EXPECT_FALSE(x11_window_is_within(ours, elsewhere));
-    EXPECT_FALSE(x11_window_is_within(ours, DefaultRootWindow(display)));
-    EXPECT_FALSE(x11_window_is_within(ours, None));
-    XDestroyWindow(display, inner);
-    XDestroyWindow(display, elsewhere);
+TEST_F(FocusWithinTest, TheWindowItselfAndWindowsInsideItHoldTheFocusOthersDoNot) {
+    EXPECT_TRUE(focus_is_within(display, ours, ours));
+    EXPECT_TRUE(focus_is_within(display, ours, inner));
+    EXPECT_FALSE(focus_is_within(display, ours, other));
+    EXPECT_FALSE(focus_is_within(display, ours, None));
+    EXPECT_FALSE(focus_is_within(display, ours, PointerRoot));
 }
 
-TEST_F(X11FocusTest, AWindowThatIsGoneIsNotInsideAndEndsNothing) {
-    // A window manager's frame destroyed as the window hides: asking about it raises an X
-    // error, which must not take the program down.
-    const Window gone = x_window(DefaultRootWindow(display));
-    XDestroyWindow(display, gone);
-    XSync(display, False);
-    EXPECT_FALSE(x11_window_is_within(ours, gone));
-    XSync(display, False);
-    EXPECT_FALSE(x11_focus_is_within(ours));
+TEST_F(FocusWithinTest, AFocusWindowThatIsGoneMeanwhileIsNotOursAndRaisesNoXError) {
+    // As when another client's focused window closes while the walk runs: the toolkit's own
+    // handler would end the process on the error.
+    const Window gone = window_under(DefaultRootWindow(x));
+    XDestroyWindow(x, gone);
+    XSync(x, False);
+    EXPECT_FALSE(focus_is_within(display, ours, gone));
+    // The connection is still usable afterwards.
+    EXPECT_TRUE(focus_is_within(display, ours, inner));
 }
 
 }  // namespace

@@ -6,7 +6,8 @@
 //
 // Once ready it also tries what the bridge must not allow: changing the bridge object, a call
 // from a frame, opening a file or ending the application through the framework's commands,
-// opening a window and navigating away, and reports what happened.
+// opening a window and navigating away, and reports what happened; and it asks the framework
+// whether the application starts at login, which it may.
 'use strict';
 (function () {
   var bridge = window.__quillomore;
@@ -45,6 +46,8 @@
     }, function (e) { say('open_url of a file refused: ' + e); });
     bridge.invoke('plugin:process|exit', { code: 0 }).then(function () { say('process exit answered'); },
       function (e) { say('process exit refused: ' + e); });
+    bridge.invoke('plugin:autostart|is_enabled').then(function (on) { say('autostart is_enabled answered ' + on); },
+      function (e) { say('autostart is_enabled refused: ' + e); });
     var opened = window.open('https://example.invalid/');
     say(opened ? 'window.open allowed' : 'window.open refused');
     window.addEventListener('message', function (e) { say('frame: ' + e.data); });
