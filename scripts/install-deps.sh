@@ -23,6 +23,8 @@ packages=(
   chromium
   # the desktop application: GTK 3, WebKitGTK 4.1, X11
   libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev libx11-dev libxext-dev
+  # Mesa's drivers, which the web view draws with (in software where there is no GPU)
+  libgl1-mesa-dri libegl-mesa0
   # emoji in the page's own texts and in titles people type; without it they draw as nothing
   fonts-noto-color-emoji
   # its virtual display and the end-to-end test's X tools

@@ -190,8 +190,10 @@ WebViewBridge::WebViewBridge(shell::UiDispatcher& ui, WebViewOptions options)
     webkit_settings_set_allow_file_access_from_file_urls(settings, FALSE);
     webkit_settings_set_allow_universal_access_from_file_urls(settings, FALSE);
     webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
-    // A small page: software drawing works everywhere, virtual displays included.
-    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    // Composited drawing, WebKit's default (on Mesa's software renderer where there is no GPU):
+    // without it a transparent view keeps stale pixels where the page has no background and
+    // draws a large box shadow as an opaque light rectangle.
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS);
 
     const GdkRGBA clear{0, 0, 0, 0};
     webkit_web_view_set_background_color(view_, &clear);
