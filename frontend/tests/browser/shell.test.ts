@@ -1,13 +1,12 @@
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { fileURLToPath } from 'node:url';
+import { describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
-import { launchChromium, type BrowserSession } from './support/chromium';
+import { useBuiltPage } from './support/builtPage';
 import { addFakeBridge, dispatchEvent, recordedCalls, setAnswer, type AnswerTable } from './support/fakeBridge';
+import { freshInstallAnswers } from './support/freshInstall';
 import { watchPage, type PageWatch } from './support/pageWatch';
 import { saveScreenshot } from './support/screenshots';
-import { serveFolder, type StaticServer } from './support/staticServer';
 
-const dist = fileURLToPath(new URL('../../dist', import.meta.url));
+const built = useBuiltPage();
 
 const STARTUP_ORDER = [
   'list_tasks',
@@ -70,47 +69,23 @@ const quietHours = (active: boolean) => ({
 });
 
 function runtimeAnswers(extra: AnswerTable = {}): AnswerTable {
-  return {
-    list_tasks: { ok: [] },
-    frontend_ready: { ok: null },
-    purge_old_completed: { ok: 0 },
-    get_global_shortcut: { ok: 'CmdOrCtrl+Shift+Space' },
-    get_ai_toggle_shortcut: { ok: '' },
-    get_background_transparency: { ok: 0.38 },
+  return freshInstallAnswers({
     get_content_transparency: { ok: 0.45 },
     get_veil_transparency: { ok: 0.4 },
     get_default_snooze_minutes: { ok: 10 },
-    get_snooze_controls: { ok: { showSnoozeCount: false, accountabilityMode: false } },
     get_quiet_hours: quietHours(false),
-    'plugin:autostart|is_enabled': { ok: false },
-    get_ai_config: { ok: { enabled: false, baseUrl: '', apiKey: '', model: '', defaultEnabled: false } },
-    get_notifications_snooze_until: { ok: null },
-    'plugin:updater|check': { ok: null },
     overlay_ready: { ok: null },
     minimize_when_idle: { ok: null },
     ...extra,
-  };
+  });
 }
 
-let server: StaticServer;
-let browser: BrowserSession;
-
-beforeAll(async () => {
-  server = await serveFolder(dist);
-  browser = await launchChromium();
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-});
-
 async function open(answers: AnswerTable | null, colorScheme: 'dark' | 'light' = 'dark') {
-  const page = await browser.context.newPage();
+  const page = await built.browser().context.newPage();
   await page.emulateMedia({ colorScheme });
   const watch = watchPage(page);
   if (answers) await addFakeBridge(page, answers);
-  await page.goto(`${server.url}/`);
+  await page.goto(`${built.server().url}/`);
   return { page, watch };
 }
 
