@@ -1,4 +1,4 @@
-import { useEffect, useRef } from 'react';
+import { useLayoutEffect, useRef } from 'react';
 import { invoke, isDesktopRuntime, listen, type UnlistenFn } from '../bridge';
 import { DEFAULT_SHORTCUT, DEFAULT_SNOOZE_MINUTES } from '../settings/useSettingsState';
 import { INITIAL_TRANSPARENCY } from '../settings/transparencyBounds';
@@ -114,7 +114,9 @@ export function useBackendSync(context: BackendSyncContext): void {
   contextRef.current = context;
   const focusMarkRef = useRef(0);
 
-  useEffect(() => {
+  // A layout effect sends the first list request as soon as the page has mounted instead of
+  // after its first paint: the core's watcher and the start-up handshake wait on it.
+  useLayoutEffect(() => {
     const ctx: Ctx = () => contextRef.current;
     const quietHoursSetters = () => ctx();
     let unmounted = false;

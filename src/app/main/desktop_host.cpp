@@ -89,12 +89,13 @@ Result<int, std::string> DesktopHost::run_event_loop(Application& app) {
         G_PRIORITY_HIGH,
         [](gpointer data) -> gboolean {
             auto* r = static_cast<Ready*>(data);
+            // The web process starts on the page while set-up runs; the page's first messages
+            // are handled on this thread, so only after set-up has finished.
+            r->host->web_->load_page();
             if (Status set_up = r->app->setup(); !set_up) {
                 *r->failure = set_up.error();
                 r->host->lifecycle_->exit_application(kFatalExitStatus);
-                return G_SOURCE_REMOVE;
             }
-            r->host->web_->load_page();
             return G_SOURCE_REMOVE;
         },
         &ready, nullptr);
