@@ -74,7 +74,57 @@ async function openPage(scheme: 'dark' | 'light'): Promise<{ page: Page; watch: 
   return { page, watch };
 }
 
+async function box(locator: Locator) {
+  const b = await locator.boundingBox();
+  if (!b) throw new Error('not laid out');
+  return b;
+}
+
+/** Waits until the sidebar and the centre panel have stopped moving. */
+async function settled(page: Page) {
+  await page.waitForFunction(() => document.getAnimations().length === 0);
+  let last = '';
+  for (;;) {
+    await page.waitForTimeout(150);
+    const now = await page.evaluate(() =>
+      ['.persistence-sidebar', '.center-panel']
+        .map((s) => JSON.stringify(document.querySelector(s)?.getBoundingClientRect()))
+        .join(),
+    );
+    if (now === last) return;
+    last = now;
+  }
+}
+
 describe('layout at 1280 × 800', () => {
+  it.each(['dark', 'light'] as const)('the open sidebar leaves the capture panel uncovered (%s)', async (scheme) => {
+    const { page, watch } = await openPage(scheme);
+    const panel = page.locator('.center-panel');
+    const before = await box(panel);
+    await page.getByRole('button', { name: 'Active' }).click();
+    await page.getByText('NEXT UP').waitFor();
+    await settled(page);
+    await saveScreenshot(page, `layout-sidebar-open-${scheme}`);
+
+    const sidebarLeft = (await box(page.locator('.persistence-sidebar'))).x;
+    for (const control of [
+      page.getByRole('button', { name: 'Minimize' }),
+      page.getByRole('button', { name: 'Settings' }),
+      page.getByRole('button', { name: 'Custom reminder time' }),
+      panel,
+    ]) {
+      const b = await box(control);
+      expect(b.x + b.width).toBeLessThanOrEqual(sidebarLeft);
+    }
+
+    // Once the list closes the panel takes its full width back.
+    await page.getByRole('button', { name: 'Active' }).click();
+    await settled(page);
+    expect(await box(panel)).toEqual(before);
+    expect(watch.consoleErrors).toEqual([]);
+    await page.close();
+  });
+
   it.each(['dark', 'light'] as const)('the quiet-hours card reads whole (%s)', async (scheme) => {
     const { page, watch } = await openPage(scheme);
     await page.getByRole('button', { name: 'Settings' }).click();
