@@ -2,38 +2,10 @@ import { act, renderHook } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { invoke } from '../bridge';
 import { installFakeBridge, type FakeAnswer, type FakeBridge } from '../test/fakeBridge';
+import { STARTUP_ORDER, SUBSCRIBED_EVENTS } from '../test/startup';
 import { makeTask } from '../test/tasks';
 import type { PrimaryScreen } from '../types';
 import { useBackendSync, type BackendSyncContext } from './useBackendSync';
-
-const STARTUP_ORDER = [
-  'list_tasks',
-  'purge_old_completed',
-  'get_global_shortcut',
-  'get_ai_toggle_shortcut',
-  'get_background_transparency',
-  'get_content_transparency',
-  'get_veil_transparency',
-  'get_default_snooze_minutes',
-  'get_snooze_controls',
-  'get_quiet_hours',
-  'plugin:autostart|is_enabled',
-  'get_ai_config',
-  'get_notifications_snooze_until',
-];
-
-const SUBSCRIPTIONS = [
-  'toggle-command-palette',
-  'open-settings',
-  'due-reminder',
-  'overlay-surfaced',
-  'shortcut-conflict',
-  'shortcut-updated',
-  'notifications-snooze',
-  'toggle-ai-mode',
-  'window-focus',
-  'window-blur',
-];
 
 const ANSWERS: Record<string, FakeAnswer> = {
   list_tasks: { ok: [] },
@@ -130,10 +102,10 @@ describe('start-up', () => {
     const { fake } = await mountSync();
     const sent = fake.calls.map((c) => c.cmd);
     expect(sent.slice(0, STARTUP_ORDER.length)).toEqual(STARTUP_ORDER);
-    expect(fake.calls.filter((c) => c.cmd === 'plugin:event|listen').map((c) => c.args.event)).toEqual(SUBSCRIPTIONS);
+    expect(fake.calls.filter((c) => c.cmd === 'plugin:event|listen').map((c) => c.args.event)).toEqual(SUBSCRIBED_EVENTS);
     expect(sent.indexOf('frontend_ready')).toBeGreaterThan(sent.indexOf('list_tasks'));
     expect(fake.calls.find((c) => c.cmd === 'purge_old_completed')?.args).toEqual({ days: 7 });
-    expect(fake.listeners().sort()).toEqual([...SUBSCRIPTIONS].sort());
+    expect(fake.listeners().sort()).toEqual([...SUBSCRIBED_EVENTS].sort());
   });
 
   it('hands every answer to its state', async () => {

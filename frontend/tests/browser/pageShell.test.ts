@@ -1,9 +1,7 @@
 import { readdir, readFile } from 'node:fs/promises';
-import { fileURLToPath } from 'node:url';
 import { join, relative } from 'node:path';
 import { describe, expect, it } from 'vitest';
-
-const dist = fileURLToPath(new URL('../../dist', import.meta.url));
+import { DIST as dist } from './support/builtPage';
 
 // Sorted by extension first: the content hashes in the names must not decide the order.
 async function filesUnder(dir: string): Promise<string[]> {

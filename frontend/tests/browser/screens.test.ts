@@ -1,14 +1,13 @@
 // The browser inherits the zone, so that the texts below are the same on every machine.
 process.env.TZ = 'UTC';
 
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { fileURLToPath } from 'node:url';
+import { describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
-import { launchChromium, type BrowserSession } from './support/chromium';
+import { useBuiltPage } from './support/builtPage';
 import { addFakeBridge, recordedCalls, type AnswerTable } from './support/fakeBridge';
+import { FRESH_AI_CONFIG, freshInstallAnswers } from './support/freshInstall';
 import { watchPage, type PageWatch } from './support/pageWatch';
 import { saveScreenshot } from './support/screenshots';
-import { serveFolder, type StaticServer } from './support/staticServer';
 
 // Monday 1 June 2026, 10:00 UTC; the page runs in UTC.
 const NOW = Date.UTC(2026, 5, 1, 10, 0, 0);
@@ -40,25 +39,13 @@ const OPEN_TASKS = [
   task('t-done-2', 'Pay rent', { due_at: iso(-3 * 86_400_000), acknowledged_at: iso(-2 * 86_400_000) }),
 ];
 
-const dist = fileURLToPath(new URL('../../dist', import.meta.url));
-
 // Everything the page loads at start-up, answered as a fresh install would, with
 // accountability on and a global snooze running, so the overlay shows both.
-const QUIET: AnswerTable = {
-  frontend_ready: { ok: null },
-  purge_old_completed: { ok: 0 },
-  get_global_shortcut: { ok: 'CmdOrCtrl+Shift+Space' },
-  get_ai_toggle_shortcut: { ok: '' },
-  get_background_transparency: { ok: 0.38 },
-  get_content_transparency: { ok: 0.38 },
-  get_veil_transparency: { ok: 0.38 },
+const QUIET = freshInstallAnswers({
   get_default_snooze_minutes: { ok: 15 },
   get_snooze_controls: { ok: { showSnoozeCount: true, accountabilityMode: true } },
-  get_quiet_hours: { ok: { active: false, active_rules: [], rule_stati: [], rules: [] } },
-  'plugin:autostart|is_enabled': { ok: false },
-  get_ai_config: { ok: { enabled: true, baseUrl: 'https://ai.example', apiKey: '', model: 'm1', defaultEnabled: false } },
+  get_ai_config: { ok: { ...FRESH_AI_CONFIG, enabled: true, baseUrl: 'https://ai.example', model: 'm1' } },
   get_notifications_snooze_until: { ok: iso(30 * MIN) },
-  'plugin:updater|check': { ok: null },
   create_timed_task: { ok: task('new', 'x') },
   minimize_when_idle: { err: 'Cannot minimize: a reminder is already due.' },
   update_task: { ok: task('u', 'x') },
@@ -68,28 +55,17 @@ const QUIET: AnswerTable = {
   overlay_ready: { ok: null },
   write_clipboard: { ok: null },
   read_clipboard: { ok: null },
-};
-
-let server: StaticServer;
-const sessions: Partial<Record<'dark' | 'light', BrowserSession>> = {};
-
-beforeAll(async () => {
-  server = await serveFolder(dist);
 });
 
-afterAll(async () => {
-  for (const s of Object.values(sessions)) await s?.close();
-  await server?.close();
-});
+const built = useBuiltPage(['dark', 'light']);
 
 async function openPage(answers: AnswerTable, scheme: 'dark' | 'light' = 'dark'): Promise<{ page: Page; watch: PageWatch }> {
-  sessions[scheme] ??= await launchChromium(scheme);
-  const page = await sessions[scheme]!.context.newPage();
+  const page = await built.browser(scheme).context.newPage();
   await page.setViewportSize({ width: 1100, height: 720 });
   const watch = watchPage(page);
   await page.clock.install({ time: NOW - 5_000 });
   await addFakeBridge(page, { ...QUIET, ...answers });
-  await page.goto(`${server.url}/`);
+  await page.goto(`${built.server().url}/`);
   await page.getByRole('main').waitFor();
   // From here on time moves only when a test lets it.
   await page.clock.pauseAt(NOW);

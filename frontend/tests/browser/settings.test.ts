@@ -1,67 +1,34 @@
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { fileURLToPath } from 'node:url';
+import { describe, expect, it } from 'vitest';
 import type { Locator, Page } from 'playwright-core';
-import { launchChromium, type BrowserSession } from './support/chromium';
+import { useBuiltPage } from './support/builtPage';
 import { addFakeBridge, dispatchEvent, recordedCalls, setAnswer, type AnswerTable, type RecordedCall } from './support/fakeBridge';
+import { FRESH_AI_CONFIG as AI_CONFIG, freshInstallAnswers } from './support/freshInstall';
 import { watchPage, type PageWatch } from './support/pageWatch';
 import { saveScreenshot } from './support/screenshots';
-import { serveFolder, type StaticServer } from './support/staticServer';
-
-const dist = fileURLToPath(new URL('../../dist', import.meta.url));
-
-const AI_CONFIG = { enabled: false, baseUrl: '', apiKey: '', model: '', defaultEnabled: false };
 
 /** A core with no tasks and the stored settings of a fresh install. */
 function coreAnswers(extra: AnswerTable = {}): AnswerTable {
-  return {
-    list_tasks: { ok: [] },
-    frontend_ready: { ok: null },
-    purge_old_completed: { ok: 0 },
-    get_global_shortcut: { ok: 'CmdOrCtrl+Shift+Space' },
-    get_ai_toggle_shortcut: { ok: '' },
-    get_background_transparency: { ok: 0.38 },
-    get_content_transparency: { ok: 0.38 },
-    get_veil_transparency: { ok: 0.38 },
-    get_default_snooze_minutes: { ok: 5 },
-    get_snooze_controls: { ok: { showSnoozeCount: false, accountabilityMode: false } },
-    get_quiet_hours: { ok: { active: false, active_rules: [], rule_stati: [], rules: [] } },
-    'plugin:autostart|is_enabled': { ok: false },
+  return freshInstallAnswers({
     'plugin:autostart|enable': { ok: null },
     'plugin:autostart|disable': { ok: null },
     is_running_from_bundle: { ok: true },
-    get_ai_config: { ok: AI_CONFIG },
-    get_notifications_snooze_until: { ok: null },
-    'plugin:updater|check': { ok: null },
     ...extra,
-  };
+  });
 }
 
-let server: StaticServer;
-let dark: BrowserSession;
-let light: BrowserSession;
-
-beforeAll(async () => {
-  server = await serveFolder(dist);
-  [dark, light] = await Promise.all([launchChromium('dark'), launchChromium('light')]);
-});
-
-afterAll(async () => {
-  await dark?.close();
-  await light?.close();
-  await server?.close();
-});
+const built = useBuiltPage(['dark', 'light']);
 
 /** The page in a viewport of the app window's size, 980 × 640. */
 async function openPage(
   answers: AnswerTable,
-  session = dark,
+  session = built.browser('dark'),
   viewport = { width: 980, height: 640 },
 ): Promise<{ page: Page; watch: PageWatch }> {
   const page = await session.context.newPage();
   await page.setViewportSize(viewport);
   const watch = watchPage(page);
   await addFakeBridge(page, answers);
-  await page.goto(`${server.url}/`);
+  await page.goto(`${built.server().url}/`);
   await page.getByRole('main', { name: 'Quillomore' }).waitFor();
   await page.waitForFunction(() =>
     (window as unknown as { __fakeBridge: { calls: RecordedCall[] } }).__fakeBridge.calls.some(
@@ -319,8 +286,8 @@ describe('settings screen in the browser', () => {
   });
 
   it.each([
-    ['dark', () => dark],
-    ['light', () => light],
+    ['dark', () => built.browser('dark')],
+    ['light', () => built.browser('light')],
   ] as const)('screenshots of the settings screen in %s', async (scheme, session) => {
     const { page, watch } = await openPage(
       coreAnswers({

@@ -1,64 +1,17 @@
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { fileURLToPath } from 'node:url';
+import { describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
-import { launchChromium, type BrowserSession } from './support/chromium';
+import { useBuiltPage } from './support/builtPage';
 import { addFakeBridge, dispatchEvent, recordedCalls, setAnswer, type AnswerTable } from './support/fakeBridge';
+import { freshInstallAnswers } from './support/freshInstall';
 import { watchPage, type PageWatch } from './support/pageWatch';
 import { saveScreenshot } from './support/screenshots';
-import { serveFolder, type StaticServer } from './support/staticServer';
+import { STARTUP_ORDER, SUBSCRIBED_EVENTS } from '../../src/test/startup';
+import { makeTask } from '../../src/test/tasks';
 
-const dist = fileURLToPath(new URL('../../dist', import.meta.url));
+const built = useBuiltPage();
 
-const STARTUP_ORDER = [
-  'list_tasks',
-  'purge_old_completed',
-  'get_global_shortcut',
-  'get_ai_toggle_shortcut',
-  'get_background_transparency',
-  'get_content_transparency',
-  'get_veil_transparency',
-  'get_default_snooze_minutes',
-  'get_snooze_controls',
-  'get_quiet_hours',
-  'plugin:autostart|is_enabled',
-  'get_ai_config',
-  'get_notifications_snooze_until',
-];
-
-const EVENTS = [
-  'toggle-command-palette',
-  'open-settings',
-  'due-reminder',
-  'overlay-surfaced',
-  'shortcut-conflict',
-  'shortcut-updated',
-  'notifications-snooze',
-  'toggle-ai-mode',
-  'window-focus',
-  'window-blur',
-];
-
-function task(title: string, dueAt: string | null, acknowledgedAt: string | null = null) {
-  return {
-    id: `00000000-0000-4000-8000-${title.length.toString().padStart(12, '0')}`,
-    kind: 'Reminder',
-    title,
-    note: null,
-    due_at: dueAt,
-    started_at: null,
-    acknowledged_at: acknowledgedAt,
-    last_nudged_at: null,
-    external_id: null,
-    calendar_color: null,
-    reminder_list_uid: null,
-    workspace_name: null,
-    repo_hint: null,
-    escalation: { criticality: 1, stage: 'Glow', escalate_after_minutes: 15, snooze_minutes: 10 },
-    created_at: '2026-01-01T00:00:00Z',
-    snooze_count_today: 0,
-    snooze_count_date: '',
-  };
-}
+const task = (title: string, dueAt: string | null, acknowledgedAt: string | null = null) =>
+  makeTask({ title, due_at: dueAt, acknowledged_at: acknowledgedAt });
 
 const quietHours = (active: boolean) => ({
   ok: {
@@ -70,47 +23,23 @@ const quietHours = (active: boolean) => ({
 });
 
 function runtimeAnswers(extra: AnswerTable = {}): AnswerTable {
-  return {
-    list_tasks: { ok: [] },
-    frontend_ready: { ok: null },
-    purge_old_completed: { ok: 0 },
-    get_global_shortcut: { ok: 'CmdOrCtrl+Shift+Space' },
-    get_ai_toggle_shortcut: { ok: '' },
-    get_background_transparency: { ok: 0.38 },
+  return freshInstallAnswers({
     get_content_transparency: { ok: 0.45 },
     get_veil_transparency: { ok: 0.4 },
     get_default_snooze_minutes: { ok: 10 },
-    get_snooze_controls: { ok: { showSnoozeCount: false, accountabilityMode: false } },
     get_quiet_hours: quietHours(false),
-    'plugin:autostart|is_enabled': { ok: false },
-    get_ai_config: { ok: { enabled: false, baseUrl: '', apiKey: '', model: '', defaultEnabled: false } },
-    get_notifications_snooze_until: { ok: null },
-    'plugin:updater|check': { ok: null },
     overlay_ready: { ok: null },
     minimize_when_idle: { ok: null },
     ...extra,
-  };
+  });
 }
 
-let server: StaticServer;
-let browser: BrowserSession;
-
-beforeAll(async () => {
-  server = await serveFolder(dist);
-  browser = await launchChromium();
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-});
-
 async function open(answers: AnswerTable | null, colorScheme: 'dark' | 'light' = 'dark') {
-  const page = await browser.context.newPage();
+  const page = await built.browser().context.newPage();
   await page.emulateMedia({ colorScheme });
   const watch = watchPage(page);
   if (answers) await addFakeBridge(page, answers);
-  await page.goto(`${server.url}/`);
+  await page.goto(`${built.server().url}/`);
   return { page, watch };
 }
 
@@ -147,7 +76,7 @@ describe('the app shell in Chromium', () => {
     const calls = await recordedCalls(page);
     const names = calls.map((c) => c.cmd);
     expect(names.slice(0, STARTUP_ORDER.length)).toEqual(STARTUP_ORDER);
-    expect(calls.filter((c) => c.cmd === 'plugin:event|listen').map((c) => c.args.event)).toEqual(EVENTS);
+    expect(calls.filter((c) => c.cmd === 'plugin:event|listen').map((c) => c.args.event)).toEqual(SUBSCRIBED_EVENTS);
     expect(names.indexOf('frontend_ready')).toBeGreaterThan(names.indexOf('list_tasks'));
     expect(calls.find((c) => c.cmd === 'purge_old_completed')?.args).toEqual({ days: 7 });
     expect(names).toContain('plugin:updater|check');

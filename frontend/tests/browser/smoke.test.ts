@@ -1,31 +1,16 @@
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { fileURLToPath } from 'node:url';
-import { launchChromium, type BrowserSession } from './support/chromium';
+import { describe, expect, it } from 'vitest';
+import { useBuiltPage } from './support/builtPage';
 import { addFakeBridge, recordedCalls } from './support/fakeBridge';
 import { watchPage } from './support/pageWatch';
 import { saveScreenshot } from './support/screenshots';
-import { serveFolder, type StaticServer } from './support/staticServer';
 
-const dist = fileURLToPath(new URL('../../dist', import.meta.url));
-
-let server: StaticServer;
-let browser: BrowserSession;
-
-beforeAll(async () => {
-  server = await serveFolder(dist);
-  browser = await launchChromium();
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const built = useBuiltPage();
 
 describe('the built page', () => {
   it('in a plain browser renders the ambient screen and fetches only its own assets', async () => {
-    const page = await browser.context.newPage();
+    const page = await built.browser().context.newPage();
     const watch = watchPage(page);
-    await page.goto(`${server.url}/`);
+    await page.goto(`${built.server().url}/`);
     await page.getByRole('main', { name: 'Quillomore' }).waitFor();
 
     expect(await page.evaluate(() => '__quillomore' in window)).toBe(false);
@@ -36,7 +21,7 @@ describe('the built page', () => {
       }),
     );
     expect(rootChain).toEqual(Array(3).fill(['rgba(0, 0, 0, 0)', 'none', '0px']));
-    const foreign = watch.requests.filter((url) => !url.startsWith(server.url));
+    const foreign = watch.requests.filter((url) => !url.startsWith(built.server().url));
     expect(foreign).toEqual([]);
     const paths = watch.requests.map((url) => new URL(url).pathname);
     expect(paths.filter((p) => !/^\/(|assets\/index-[\w-]+\.(js|css)|favicon\.png)$/.test(p))).toEqual([]);
@@ -45,10 +30,10 @@ describe('the built page', () => {
   });
 
   it('inside a fake desktop runtime renders without console errors', async () => {
-    const page = await browser.context.newPage();
+    const page = await built.browser().context.newPage();
     const watch = watchPage(page);
     await addFakeBridge(page, { list_tasks: { ok: [] }, 'plugin:updater|check': { ok: null } });
-    await page.goto(`${server.url}/`);
+    await page.goto(`${built.server().url}/`);
     await page.getByRole('main', { name: 'Quillomore' }).waitFor();
 
     expect(Array.isArray(await recordedCalls(page))).toBe(true);

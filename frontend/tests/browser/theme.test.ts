@@ -1,10 +1,8 @@
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { fileURLToPath } from 'node:url';
-import { launchChromium, type BrowserSession } from './support/chromium';
+import { describe, expect, it } from 'vitest';
+import { useBuiltPage } from './support/builtPage';
 import { watchPage } from './support/pageWatch';
-import { serveFolder, type StaticServer } from './support/staticServer';
 
-const dist = fileURLToPath(new URL('../../dist', import.meta.url));
+const built = useBuiltPage();
 
 // [token, light value, dark value] as the style sheet declares them.
 const TOKENS: Array<[string, string, string]> = [
@@ -40,25 +38,12 @@ const TOKENS: Array<[string, string, string]> = [
 // Gradients: only their presence is checked.
 const PRESENT = ['--qm-veil-radiant', '--qm-veil-depth', '--qm-veil', '--qm-overlay-dimmer'];
 
-let server: StaticServer;
-let browser: BrowserSession;
-
-beforeAll(async () => {
-  server = await serveFolder(dist);
-  browser = await launchChromium();
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-});
-
 describe('the style sheet', () => {
   it.each(['light', 'dark'] as const)('declares the design tokens with their %s values', async (scheme) => {
-    const page = await browser.context.newPage();
+    const page = await built.browser().context.newPage();
     const watch = watchPage(page);
     await page.emulateMedia({ colorScheme: scheme });
-    await page.goto(`${server.url}/`);
+    await page.goto(`${built.server().url}/`);
     await page.locator('.ambient-screen').waitFor();
     const names = [...TOKENS.map(([name]) => name), ...PRESENT];
     const expected = TOKENS.map(([, light, dark]) => (scheme === 'dark' ? dark : light));

@@ -1,16 +1,14 @@
 // The browser inherits the zone, so the local due time below is the same on every machine.
 process.env.TZ = 'UTC';
 
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { fileURLToPath } from 'node:url';
+import { describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
-import { launchChromium, type BrowserSession } from './support/chromium';
-import { addFakeBridge, recordedCalls, type AnswerTable } from './support/fakeBridge';
+import { useBuiltPage } from './support/builtPage';
+import { addFakeBridge, recordedCalls } from './support/fakeBridge';
+import { freshInstallAnswers } from './support/freshInstall';
 import { watchPage } from './support/pageWatch';
 import { saveScreenshot } from './support/screenshots';
-import { serveFolder, type StaticServer } from './support/staticServer';
 
-const dist = fileURLToPath(new URL('../../dist', import.meta.url));
 const DUE = '2030-06-03T09:00:00.000Z';
 
 const TASK = {
@@ -26,45 +24,20 @@ const TASK = {
   snooze_count_date: '2026-01-01',
 };
 
-const ANSWERS: AnswerTable = {
+const ANSWERS = freshInstallAnswers({
   list_tasks: { ok: [TASK] },
-  frontend_ready: { ok: null },
-  purge_old_completed: { ok: 0 },
-  get_global_shortcut: { ok: 'CmdOrCtrl+Shift+Space' },
-  get_ai_toggle_shortcut: { ok: '' },
-  get_background_transparency: { ok: 0.38 },
-  get_content_transparency: { ok: 0.38 },
-  get_veil_transparency: { ok: 0.38 },
-  get_default_snooze_minutes: { ok: 5 },
-  get_snooze_controls: { ok: { showSnoozeCount: false, accountabilityMode: false } },
-  get_quiet_hours: { ok: { active: false, active_rules: [], rule_stati: [], rules: [] } },
-  'plugin:autostart|is_enabled': { ok: false },
-  get_ai_config: { ok: { enabled: false, baseUrl: '', apiKey: '', model: '', defaultEnabled: false } },
-  get_notifications_snooze_until: { ok: null },
-  'plugin:updater|check': { ok: null },
   update_task: { ok: TASK },
   hide_main_window: { ok: null },
-};
-
-let server: StaticServer;
-const sessions: Partial<Record<'dark' | 'light', BrowserSession>> = {};
-
-beforeAll(async () => {
-  server = await serveFolder(dist);
 });
 
-afterAll(async () => {
-  for (const s of Object.values(sessions)) await s?.close();
-  await server?.close();
-});
+const built = useBuiltPage(['dark', 'light']);
 
 async function openPage(scheme: 'dark' | 'light') {
-  sessions[scheme] ??= await launchChromium(scheme);
-  const page = await sessions[scheme]!.context.newPage();
+  const page = await built.browser(scheme).context.newPage();
   await page.setViewportSize({ width: 980, height: 640 });
   const watch = watchPage(page);
   await addFakeBridge(page, ANSWERS);
-  await page.goto(`${server.url}/`);
+  await page.goto(`${built.server().url}/`);
   await page.getByRole('main', { name: 'Quillomore' }).waitFor();
   return { page, watch };
 }
