@@ -7,14 +7,16 @@ export interface AmbientScreenProps {
   toast: ReactNode;
   sidebar: ReactNode;
   dueModal: ReactNode;
+  /** A task list is open in the sidebar, so the centre panel keeps clear of it. */
+  listOpen: boolean;
 }
 
 /** The everyday window: veil, centre panel, sidebar and modal. */
-export function AmbientScreen({ onBackgroundPress, centre, toast, sidebar, dueModal }: AmbientScreenProps) {
+export function AmbientScreen({ onBackgroundPress, centre, toast, sidebar, dueModal, listOpen }: AmbientScreenProps) {
   return (
     <LayoutGroup id="quillomore-persist">
       <main
-        className="ambient-screen"
+        className={`ambient-screen${listOpen ? ' ambient-screen--list-open' : ''}`}
         aria-label="Quillomore"
         onPointerDown={(e) => {
           if (e.target === e.currentTarget) onBackgroundPress();

@@ -119,6 +119,7 @@ export function AppShell() {
   const onCapture = settings.primaryScreen === 'capture';
   return (
     <AmbientScreen
+      listOpen={onCapture && taskListPanel !== null}
       onBackgroundPress={() => void tasks.minimizeWhenIdleQuiet(false)}
       centre={
         <>
