@@ -1,14 +1,11 @@
 // The app window's usual size, where the open sidebar and the centre panel share the width.
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { fileURLToPath } from 'node:url';
+import { describe, expect, it } from 'vitest';
 import type { Locator, Page } from 'playwright-core';
-import { launchChromium, type BrowserSession } from './support/chromium';
-import { addFakeBridge, type AnswerTable } from './support/fakeBridge';
+import { useBuiltPage } from './support/builtPage';
+import { addFakeBridge } from './support/fakeBridge';
+import { freshInstallAnswers } from './support/freshInstall';
 import { watchPage, type PageWatch } from './support/pageWatch';
 import { saveScreenshot } from './support/screenshots';
-import { serveFolder, type StaticServer } from './support/staticServer';
-
-const dist = fileURLToPath(new URL('../../dist', import.meta.url));
 
 const TASKS = [
   {
@@ -25,17 +22,8 @@ const TASKS = [
   },
 ];
 
-const ANSWERS: AnswerTable = {
+const ANSWERS = freshInstallAnswers({
   list_tasks: { ok: TASKS },
-  frontend_ready: { ok: null },
-  purge_old_completed: { ok: 0 },
-  get_global_shortcut: { ok: 'CmdOrCtrl+Shift+Space' },
-  get_ai_toggle_shortcut: { ok: '' },
-  get_background_transparency: { ok: 0.38 },
-  get_content_transparency: { ok: 0.38 },
-  get_veil_transparency: { ok: 0.38 },
-  get_default_snooze_minutes: { ok: 5 },
-  get_snooze_controls: { ok: { showSnoozeCount: false, accountabilityMode: false } },
   get_quiet_hours: {
     ok: {
       active: false,
@@ -44,32 +32,17 @@ const ANSWERS: AnswerTable = {
       rules: [{ dates: [], days: ['Mon'], end: '', start: '' }],
     },
   },
-  'plugin:autostart|is_enabled': { ok: false },
-  get_ai_config: { ok: { enabled: false, baseUrl: '', apiKey: '', model: '', defaultEnabled: false } },
-  get_notifications_snooze_until: { ok: null },
-  'plugin:updater|check': { ok: null },
   set_quiet_hours: { ok: { active: false, active_rules: [], rule_stati: [], rules: [] } },
-};
-
-let server: StaticServer;
-const sessions: Partial<Record<'dark' | 'light', BrowserSession>> = {};
-
-beforeAll(async () => {
-  server = await serveFolder(dist);
 });
 
-afterAll(async () => {
-  for (const s of Object.values(sessions)) await s?.close();
-  await server?.close();
-});
+const built = useBuiltPage(['dark', 'light']);
 
 async function openPage(scheme: 'dark' | 'light'): Promise<{ page: Page; watch: PageWatch }> {
-  sessions[scheme] ??= await launchChromium(scheme);
-  const page = await sessions[scheme]!.context.newPage();
+  const page = await built.browser(scheme).context.newPage();
   await page.setViewportSize({ width: 1280, height: 800 });
   const watch = watchPage(page);
   await addFakeBridge(page, ANSWERS);
-  await page.goto(`${server.url}/`);
+  await page.goto(`${built.server().url}/`);
   await page.getByRole('main', { name: 'Quillomore' }).waitFor();
   return { page, watch };
 }
