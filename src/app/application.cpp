@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "core/quiet_hours/legacy_quiet_hours.hpp"
+#include "core/common/log_line.hpp"
 #include "core/settings/settings_file.hpp"
 #include "core/task/task_service.hpp"
 #include "shell/tray/tray.hpp"
@@ -92,7 +93,7 @@ Result<void, FatalError> Application::build(shell::Platform platform) {
                                                             options_.framework_command);
     if (!options_.url_opener) {
         options_.url_opener = [](const std::string& url) {
-            std::cerr << "Quillomore: no URL opener to open " << url << '\n';
+            log_line("no URL opener to open " + url);
         };
     }
     return {};

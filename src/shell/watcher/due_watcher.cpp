@@ -1,7 +1,6 @@
 #include "shell/watcher/due_watcher.hpp"
 
 #include <exception>
-#include <iostream>
 #include <system_error>
 #include <thread>
 
@@ -53,10 +52,10 @@ void hand_over_presentation(const AppHandle& app) {
         if (snooze::sync_notifications_snooze_clock(owned).has_value()) return;
         WindowStatus presented = windows::present_critical_overlay_on_main(owned);
         if (!presented) {
-            std::cerr << "due watcher: could not present strict overlay: " << presented.error().display() << '\n';
+            log_line("due watcher", "could not present strict overlay: " + presented.error().display());
         }
     });
-    if (!posted) log_line("due watcher: the strict overlay could not be handed to the UI thread: " + posted.error());
+    if (!posted) log_line("due watcher", "the strict overlay could not be handed to the UI thread: " + posted.error());
 }
 
 void announce_first_detection(const AppHandle& app) {
@@ -126,7 +125,7 @@ Status DueWatcherThread::start(AppHandle app, TaskLister list) {
                     wait = run_due_watcher_pass(app, loop, list);
                 } catch (const std::exception& e) {
                     // The loop never stops on its own; the next pass tries again.
-                    std::cerr << "due watcher: pass failed: " << e.what() << '\n';
+                    log_line("due watcher", std::string("pass failed: ") + e.what());
                 }
                 guard.lock();
                 wake_.wait_for(guard, wait, [this] { return stop_requested_; });

@@ -1,8 +1,8 @@
 #include "shell/windows/windows.hpp"
 
-#include <iostream>
 
 #include "shell/shortcuts/shortcut_handlers.hpp"
+#include "core/common/log_line.hpp"
 
 namespace quillomore::shell::windows {
 
@@ -33,7 +33,7 @@ WindowStatus present_critical_overlay(const AppHandle& app) {
     Status posted = app.platform.ui.post([owned] {
         WindowStatus presented = present_critical_overlay_on_main(owned);
         if (!presented) {
-            std::cerr << "due watcher: could not present strict overlay: " << presented.error().display() << '\n';
+            log_line("due watcher", "could not present strict overlay: " + presented.error().display());
         }
     });
     if (!posted) return err(WindowManagerError::framework(posted.error()));
