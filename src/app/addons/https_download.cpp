@@ -1,18 +1,17 @@
 #include "app/addons/https_download.hpp"
 
-#include <curl/curl.h>
-
 #include <cctype>
 #include <memory>
-#include <mutex>
 
+#include "core/net/curl_library.hpp"
 #include "quillomore/version.hpp"
 
 namespace quillomore::app {
 namespace {
 
 struct EasyDeleter {
-    void operator()(CURL* h) const { curl_easy_cleanup(h); }
+    const net::CurlLibrary* curl;
+    void operator()(CURL* h) const { curl->easy_cleanup(h); }
 };
 
 struct Sink {
@@ -51,46 +50,47 @@ bool is_https_url(const std::string& url) {
 Result<std::string> https_download(const std::string& url, const HttpsDownloadLimits& limits,
                                    const HttpsDownloadSettings& settings) {
     if (!is_https_url(url)) return err("refused to fetch " + url + ": only https:// addresses are used");
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    std::unique_ptr<CURL, EasyDeleter> handle(curl_easy_init());
+    const auto& library = net::curl_library();
+    if (!library) return err("could not start a download: " + library.error());
+    const net::CurlLibrary& curl = **library;
+    std::unique_ptr<CURL, EasyDeleter> handle(curl.easy_init(), EasyDeleter{&curl});
     if (!handle) return err("could not start a download");
     CURL* h = handle.get();
 
     Sink sink;
     sink.max_bytes = limits.max_bytes;
     char error_buffer[CURL_ERROR_SIZE] = {0};
-    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "https");
-    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(h, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!settings.ca_file.empty()) curl_easy_setopt(h, CURLOPT_CAINFO, settings.ca_file.c_str());
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, 30L);
-    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.time_limit.count()));
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_USERAGENT, kAppUserAgent.data());
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, on_body);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
-    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, error_buffer);
+    curl.easy_setopt(h, CURLOPT_URL, url.c_str());
+    curl.easy_setopt(h, CURLOPT_PROTOCOLS_STR, "https");
+    curl.easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    curl.easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+    curl.easy_setopt(h, CURLOPT_MAXREDIRS, 5L);
+    curl.easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl.easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!settings.ca_file.empty()) curl.easy_setopt(h, CURLOPT_CAINFO, settings.ca_file.c_str());
+    curl.easy_setopt(h, CURLOPT_CONNECTTIMEOUT, 30L);
+    curl.easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.time_limit.count()));
+    curl.easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl.easy_setopt(h, CURLOPT_USERAGENT, kAppUserAgent.data());
+    curl.easy_setopt(h, CURLOPT_WRITEFUNCTION, on_body);
+    curl.easy_setopt(h, CURLOPT_WRITEDATA, &sink);
+    curl.easy_setopt(h, CURLOPT_ERRORBUFFER, error_buffer);
     if (settings.cancelled != nullptr) {
-        curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, on_progress);
-        curl_easy_setopt(h, CURLOPT_XFERINFODATA, settings.cancelled);
-        curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+        curl.easy_setopt(h, CURLOPT_XFERINFOFUNCTION, on_progress);
+        curl.easy_setopt(h, CURLOPT_XFERINFODATA, settings.cancelled);
+        curl.easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
     }
 
-    const CURLcode code = curl_easy_perform(h);
+    const CURLcode code = curl.easy_perform(h);
     if (sink.too_large) return err("download of " + url + " refused: larger than " + std::to_string(limits.max_bytes) + " bytes");
     if (code != CURLE_OK) {
-        std::string why = error_buffer[0] != '\0' ? error_buffer : curl_easy_strerror(code);
+        std::string why = error_buffer[0] != '\0' ? error_buffer : curl.easy_strerror(code);
         if (code == CURLE_ABORTED_BY_CALLBACK) why = "stopped as the application ends";
         if (code == CURLE_UNSUPPORTED_PROTOCOL) why = "redirected away from https:// (" + why + ")";
         return err("download of " + url + " failed: " + why);
     }
     long status = 0;
-    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+    curl.easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
     if (status != 200) return err("download of " + url + " failed: the server answered " + std::to_string(status));
     return std::move(sink.body);
 }

@@ -1,21 +1,23 @@
 #include "core/ai/endpoint_policy.hpp"
 
 #include <arpa/inet.h>
-#include <curl/curl.h>
 
 #include <memory>
 
 #include "core/common/unicode_text.hpp"
+#include "core/net/curl_library.hpp"
 
 namespace quillomore::ai {
 namespace {
 
 struct UrlDeleter {
-    void operator()(CURLU* u) const { curl_url_cleanup(u); }
+    const net::CurlLibrary* curl;
+    void operator()(CURLU* u) const { curl->url_cleanup(u); }
 };
 struct CurlText {
+    const net::CurlLibrary* curl;
     char* text = nullptr;
-    ~CurlText() { curl_free(text); }
+    ~CurlText() { curl->free(text); }
 };
 
 }  // namespace
@@ -34,12 +36,18 @@ bool is_loopback_host(std::string_view host) {
 
 EndpointCheck check_endpoint(std::string_view url) {
     EndpointCheck check;
-    std::unique_ptr<CURLU, UrlDeleter> parsed(curl_url());
+    const auto& library = net::curl_library();
+    if (!library) {
+        check.refusal = library.error();
+        return check;
+    }
+    const net::CurlLibrary& curl = **library;
+    std::unique_ptr<CURLU, UrlDeleter> parsed(curl.url(), UrlDeleter{&curl});
     const std::string owned(url);
-    CurlText scheme, host;
-    if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, owned.c_str(), 0) != CURLUE_OK ||
-        curl_url_get(parsed.get(), CURLUPART_SCHEME, &scheme.text, 0) != CURLUE_OK ||
-        curl_url_get(parsed.get(), CURLUPART_HOST, &host.text, 0) != CURLUE_OK) {
+    CurlText scheme{&curl}, host{&curl};
+    if (!parsed || curl.url_set(parsed.get(), CURLUPART_URL, owned.c_str(), 0) != CURLUE_OK ||
+        curl.url_get(parsed.get(), CURLUPART_SCHEME, &scheme.text, 0) != CURLUE_OK ||
+        curl.url_get(parsed.get(), CURLUPART_HOST, &host.text, 0) != CURLUE_OK) {
         check.refusal = std::string(kInvalidEndpoint);
         return check;
     }

@@ -1,32 +1,28 @@
 #include "core/ai/http_post.hpp"
 
-#include <curl/curl.h>
-
 #include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <string_view>
 
+#include "core/net/curl_library.hpp"
 #include "quillomore/version.hpp"
 
 namespace quillomore::ai {
 namespace {
 
-void ensure_curl_initialized() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 struct EasyDeleter {
-    void operator()(CURL* h) const { curl_easy_cleanup(h); }
+    const net::CurlLibrary* curl;
+    void operator()(CURL* h) const { curl->easy_cleanup(h); }
 };
 struct ListDeleter {
-    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+    const net::CurlLibrary* curl;
+    void operator()(curl_slist* l) const { curl->slist_free_all(l); }
 };
 
 struct Exchange {
+    const net::CurlLibrary* curl = nullptr;
     CURL* handle = nullptr;
     std::string body;
     bool capped = false;              // the cap was reached and the transfer stopped on purpose
@@ -46,12 +42,12 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
         for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         if (name == "location:") {
             long code = 0;
-            curl_easy_getinfo(ex->handle, CURLINFO_RESPONSE_CODE, &code);
+            ex->curl->easy_getinfo(ex->handle, CURLINFO_RESPONSE_CODE, &code);
             if (code >= 300 && code < 400 && ex->follow_redirects) ex->following = true;
         }
     } else if (line == "\r\n" || line == "\n") {
         long code = 0;
-        curl_easy_getinfo(ex->handle, CURLINFO_RESPONSE_CODE, &code);
+        ex->curl->easy_getinfo(ex->handle, CURLINFO_RESPONSE_CODE, &code);
         if (code >= 200 && !ex->following) ex->final_headers_done = true;
     }
     return n;
@@ -87,8 +83,8 @@ std::string os_error_words(long os_errno, std::string_view otherwise) {
 }
 
 // Plain words for a failed transfer; curl's own texts avoid the words callers look for.
-std::string describe_failure(CURLcode code, long os_errno, const char* curl_detail) {
-    const std::string detail = curl_detail[0] != '\0' ? curl_detail : curl_easy_strerror(code);
+std::string describe_failure(const net::CurlLibrary& curl, CURLcode code, long os_errno, const char* curl_detail) {
+    const std::string detail = curl_detail[0] != '\0' ? curl_detail : curl.easy_strerror(code);
     switch (code) {
         case CURLE_COULDNT_RESOLVE_HOST:
         case CURLE_COULDNT_RESOLVE_PROXY:
@@ -133,9 +129,14 @@ std::string describe_failure(CURLcode code, long os_errno, const char* curl_deta
 }  // namespace
 
 HttpOutcome http_post(const HttpRequest& request) {
-    ensure_curl_initialized();
     HttpOutcome outcome;
-    std::unique_ptr<CURL, EasyDeleter> handle(curl_easy_init());
+    const auto& library = net::curl_library();
+    if (!library) {
+        outcome.failure = library.error();
+        return outcome;
+    }
+    const net::CurlLibrary& curl = **library;
+    std::unique_ptr<CURL, EasyDeleter> handle(curl.easy_init(), EasyDeleter{&curl});
     if (!handle) {
         outcome.failure = "could not create an HTTP client";
         return outcome;
@@ -144,51 +145,52 @@ HttpOutcome http_post(const HttpRequest& request) {
 
     curl_slist* raw_headers = nullptr;
     for (const auto& [name, value] : request.headers) {
-        raw_headers = curl_slist_append(raw_headers, (name + ": " + value).c_str());
+        raw_headers = curl.slist_append(raw_headers, (name + ": " + value).c_str());
     }
     // No "Expect: 100-continue" round trip before the body.
-    raw_headers = curl_slist_append(raw_headers, "Expect:");
-    std::unique_ptr<curl_slist, ListDeleter> headers(raw_headers);
+    raw_headers = curl.slist_append(raw_headers, "Expect:");
+    std::unique_ptr<curl_slist, ListDeleter> headers(raw_headers, ListDeleter{&curl});
 
     Exchange ex;
+    ex.curl = &curl;
     ex.handle = h;
     char error_buffer[CURL_ERROR_SIZE] = {0};
 
-    curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, request.follow_to_plain_http ? "http,https" : "https");
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(h, CURLOPT_MAXREDIRS, 5L);
+    curl.easy_setopt(h, CURLOPT_URL, request.url.c_str());
+    curl.easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl.easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, request.follow_to_plain_http ? "http,https" : "https");
+    curl.easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+    curl.easy_setopt(h, CURLOPT_MAXREDIRS, 5L);
     // The bearer header stays with the host it was meant for.
-    curl_easy_setopt(h, CURLOPT_UNRESTRICTED_AUTH, 0L);
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, 30L);
-    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(request.time_limit.count()));
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (request.bypass_proxy) curl_easy_setopt(h, CURLOPT_PROXY, "");
-    curl_easy_setopt(h, CURLOPT_USERAGENT, kAppUserAgent.data());
-    curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
-    curl_easy_setopt(h, CURLOPT_POST, 1L);
-    curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.body.data());
-    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
-    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, on_header);
-    curl_easy_setopt(h, CURLOPT_HEADERDATA, &ex);
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, on_body);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &ex);
-    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, error_buffer);
+    curl.easy_setopt(h, CURLOPT_UNRESTRICTED_AUTH, 0L);
+    curl.easy_setopt(h, CURLOPT_CONNECTTIMEOUT, 30L);
+    curl.easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(request.time_limit.count()));
+    curl.easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl.easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl.easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (request.bypass_proxy) curl.easy_setopt(h, CURLOPT_PROXY, "");
+    curl.easy_setopt(h, CURLOPT_USERAGENT, kAppUserAgent.data());
+    curl.easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
+    curl.easy_setopt(h, CURLOPT_POST, 1L);
+    curl.easy_setopt(h, CURLOPT_POSTFIELDS, request.body.data());
+    curl.easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+    curl.easy_setopt(h, CURLOPT_HEADERFUNCTION, on_header);
+    curl.easy_setopt(h, CURLOPT_HEADERDATA, &ex);
+    curl.easy_setopt(h, CURLOPT_WRITEFUNCTION, on_body);
+    curl.easy_setopt(h, CURLOPT_WRITEDATA, &ex);
+    curl.easy_setopt(h, CURLOPT_ERRORBUFFER, error_buffer);
     ex.follow_redirects = true;
 
-    const CURLcode code = curl_easy_perform(h);
+    const CURLcode code = curl.easy_perform(h);
 
     long status = 0;
-    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+    curl.easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
     if (ex.final_headers_done && status > 0 && status <= 0xFFFF) outcome.status = static_cast<std::uint16_t>(status);
     outcome.body = std::move(ex.body);
     if (code != CURLE_OK && !(code == CURLE_WRITE_ERROR && ex.capped)) {
         long os_errno = 0;
-        curl_easy_getinfo(h, CURLINFO_OS_ERRNO, &os_errno);
-        outcome.failure = describe_failure(code, os_errno, error_buffer);
+        curl.easy_getinfo(h, CURLINFO_OS_ERRNO, &os_errno);
+        outcome.failure = describe_failure(curl, code, os_errno, error_buffer);
     }
     return outcome;
 }
