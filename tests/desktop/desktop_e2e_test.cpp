@@ -151,6 +151,10 @@ TEST(DesktopApplication, ADueReminderBecomesTheStrictOverlay) {
     // A crashed content process is reported and the page comes back and reports ready again.
     const auto web = web_process_of(app.pid());
     ASSERT_TRUE(web) << "no web content process found";
+    // The script engine's options reach the page's process through its environment.
+    const std::string environment = read_text("/proc/" + std::to_string(*web) + "/environ");
+    EXPECT_NE(environment.find(std::string("JSC_useDFGJIT=false") + '\0'), std::string::npos)
+        << "the web content process runs without the script engine's options";
     kill(*web, SIGKILL);
     EXPECT_TRUE(app.wait_for_line("web view: the page's process crashed; reloading the page", 10s));
     EXPECT_TRUE(app.wait_for_lines("quillomore-page: frontend_ready answered", 2, 60s)) << "the page did not come back";
