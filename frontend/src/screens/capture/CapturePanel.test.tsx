@@ -163,6 +163,26 @@ describe('CapturePanel', () => {
     expect(input().getAttribute('placeholder')).toBe(second);
   });
 
+  it('in AI mode the placeholder stands still while the window is hidden and rotates again once shown', () => {
+    const setHidden = (hidden: boolean) => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
+      document.dispatchEvent(new Event('visibilitychange'));
+    };
+    try {
+      render(<Harness onTuck={tuck} />);
+      fireEvent.click(screen.getByRole('switch', { name: 'Turn AI on' }));
+      act(() => setHidden(true));
+      const hidden = input().getAttribute('placeholder');
+      act(() => vi.advanceTimersByTime(9000));
+      expect(input().getAttribute('placeholder')).toBe(hidden);
+      act(() => setHidden(false));
+      act(() => vi.advanceTimersByTime(3000));
+      expect(input().getAttribute('placeholder')).not.toBe(hidden);
+    } finally {
+      setHidden(false);
+    }
+  });
+
   describe('AI mode', () => {
     const parsed = (title: string, aheadMs: number) => ({ ok: { title, dueAtIso: new Date(NOW + aheadMs).toISOString() } });
 

@@ -1,5 +1,6 @@
 import { AnimatePresence, motion } from 'framer-motion';
 import { useEffect, useState, type FormEvent, type KeyboardEvent } from 'react';
+import { usePageShown } from '../../hooks/usePageShown';
 import { ClearableInput } from '../../settings/ClearableInput';
 import { AiLoadingPanel } from '../ai/AiLoadingPanel';
 import { AiPreviewCard } from '../ai/AiPreviewCard';
@@ -47,7 +48,9 @@ export function CapturePanel({ captureFlow, aiParse, persistReminder, flyout, fl
     clearParseError();
   }, [titleEmpty, setQuickError, setQuickInfo, clearParseError]);
 
-  const rotating = aiEnabled && flow.quickTitle === '' && !parsing;
+  // A hidden window shows no placeholder: the rotation waits until the panel is shown again.
+  const shown = usePageShown();
+  const rotating = shown && aiEnabled && flow.quickTitle === '' && !parsing;
   useEffect(() => {
     if (!rotating) return;
     const timer = window.setInterval(() => setExampleIndex(advanceExample()), EXAMPLE_ROTATE_MS);
