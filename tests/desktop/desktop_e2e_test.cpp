@@ -56,6 +56,9 @@ std::filesystem::path install_address_recorder(const std::filesystem::path& home
     return opened;
 }
 
+// Beyond ASCII, so the answers' text is seen to cross into the page intact.
+constexpr const char* kDueTitle = "Water the plants — Gießkanne 🌱";
+
 void screenshot(const std::string& name) { EXPECT_TRUE(quillomore::testing::screenshot(kOutput, name)) << name; }
 
 TEST(DesktopApplication, ADueReminderBecomesTheStrictOverlay) {
@@ -64,7 +67,7 @@ TEST(DesktopApplication, ADueReminderBecomesTheStrictOverlay) {
         auto service = task::TaskService::create();
         ASSERT_TRUE(service.ok());
         task::NewTaskRequest request;
-        request.title = "Water the plants";
+        request.title = kDueTitle;
         request.due_at = *add_seconds(SystemClock::instance().now_utc(), -600);
         ASSERT_TRUE(service->repository().create_task(request).ok());
     }
@@ -90,6 +93,8 @@ TEST(DesktopApplication, ADueReminderBecomesTheStrictOverlay) {
     })) << "the overlay was not mapped within 6 s of the page's ready call";
     const auto mapped_after = Clock::now() - *ready;
     EXPECT_LE(mapped_after, 6s);
+    EXPECT_TRUE(app.wait_for_line(std::string("quillomore-page: due: ") + kDueTitle, 5s))
+        << "the page did not read the reminder's title as stored";
 
     // Passing clicks through, until the page reports the overlay ready.
     const std::vector<Rect> shape_before = x.input_shape(*overlay);

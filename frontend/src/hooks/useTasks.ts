@@ -1,6 +1,7 @@
 import { useCallback, useMemo, useState } from 'react';
 import { invoke, isDesktopRuntime } from '../bridge';
 import { findStrictItem } from '../app/strictItem';
+import { takeFirstTaskList } from './firstTaskList';
 import type { TaskItem } from '../types';
 
 export interface TasksState {
@@ -64,7 +65,7 @@ export function useTasks(nowMs: number): TasksState {
       setTasks([]);
       return;
     }
-    const list = await invoke<TaskItem[]>('list_tasks');
+    const list = await (takeFirstTaskList() ?? invoke<TaskItem[]>('list_tasks'));
     setTasks(Array.isArray(list) ? list : []);
   }, []);
 

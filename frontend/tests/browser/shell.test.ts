@@ -78,6 +78,8 @@ describe('the app shell in Chromium', () => {
     expect(names.slice(0, STARTUP_ORDER.length)).toEqual(STARTUP_ORDER);
     expect(calls.filter((c) => c.cmd === 'plugin:event|listen').map((c) => c.args.event)).toEqual(SUBSCRIBED_EVENTS);
     expect(names.indexOf('frontend_ready')).toBeGreaterThan(names.indexOf('list_tasks'));
+    // The list asked for before the first render is the one the first refresh uses.
+    expect(names.filter((n) => n === 'list_tasks')).toHaveLength(1);
     expect(calls.find((c) => c.cmd === 'purge_old_completed')?.args).toEqual({ days: 7 });
     expect(names).toContain('plugin:updater|check');
     // What was loaded is not written back.
@@ -85,6 +87,13 @@ describe('the app shell in Chromium', () => {
     for (const ignored of ['app-mode', 'focus-reason', 'haptic-cue']) {
       expect(calls.some((c) => c.args.event === ignored)).toBe(false);
     }
+    await closeClean(page, watch);
+  });
+
+  it('a first list that fails still renders the page and reports ready', async () => {
+    const { page, watch } = await open(runtimeAnswers({ list_tasks: { err: 'database error: disk I/O error' } }));
+    await waitForCommand(page, 'frontend_ready');
+    await page.locator('.ambient-screen').waitFor();
     await closeClean(page, watch);
   });
 

@@ -101,7 +101,12 @@ public:
 
     void answer_here(const std::string& envelope) {
         if (reply_ == nullptr) return;
-        JSCValue* value = jsc_value_new_string(context_, envelope.c_str());
+        // From bytes, not from a C string: that path checks for ASCII and copies once, where
+        // the C-string one widens every character first, which costs milliseconds on the
+        // task list's answer. The engine copies the text, so the bytes need not outlive it.
+        GBytes* bytes = g_bytes_new_static(envelope.data(), envelope.size());
+        JSCValue* value = jsc_value_new_string_from_bytes(context_, bytes);
+        g_bytes_unref(bytes);
         webkit_script_message_reply_return_value(reply_, value);
         g_object_unref(value);
         webkit_script_message_reply_unref(reply_);

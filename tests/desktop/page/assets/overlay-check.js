@@ -25,6 +25,7 @@
     return bridge.invoke('list_tasks').then(function (tasks) {
       var due = dueTask(tasks);
       document.getElementById('title').textContent = due ? due.title : 'Quillomore';
+      if (due) say('due: ' + due.title);
       return due;
     });
   }
