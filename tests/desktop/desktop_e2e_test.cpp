@@ -25,6 +25,7 @@
 #include "core/task/task_service.hpp"
 #include "desktop/app_process.hpp"
 #include "desktop/x11_window_probe.hpp"
+#include "platform/gtk/script_engine_options.hpp"
 #include "support/pinned_env.hpp"
 
 namespace quillomore::testing {
@@ -158,8 +159,10 @@ TEST(DesktopApplication, ADueReminderBecomesTheStrictOverlay) {
     ASSERT_TRUE(web) << "no web content process found";
     // The script engine's options reach the page's process through its environment.
     const std::string environment = read_text("/proc/" + std::to_string(*web) + "/environ");
-    EXPECT_NE(environment.find(std::string("JSC_useDFGJIT=false") + '\0'), std::string::npos)
-        << "the web content process runs without the script engine's options";
+    for (const auto& option : gtk::kScriptEngineOptions) {
+        const std::string entry = std::string(option.name) + "=" + std::string(option.value);
+        EXPECT_NE(environment.find(entry + '\0'), std::string::npos) << "the web content process lacks " << entry;
+    }
     kill(*web, SIGKILL);
     EXPECT_TRUE(app.wait_for_line("web view: the page's process crashed; reloading the page", 10s));
     EXPECT_TRUE(app.wait_for_lines("quillomore-page: frontend_ready answered", 2, 60s)) << "the page did not come back";

@@ -3,16 +3,32 @@
 // the environment of each process as that process starts, so they are set in ours, which the
 // engine's processes inherit.
 
+#include <string_view>
+
 namespace quillomore::gtk {
 
-// The page's scripts run in short bursts (a key press, a listing, a reminder coming due), so
-// the optimising compiler tier (DFG, and FTL above it) is left out: it compiles hot functions
-// a second time on threads of its own and keeps its code and its output resident for the life
-// of the process, about 3 MB of an idle web process, without making the panel open or the
-// list arrive any sooner. The interpreter and the baseline compiler stay.
-//
-// A value already in the environment wins. Changes the environment: call it at the start of
-// main, before any thread exists and before the first web view.
+struct ScriptEngineOption {
+    std::string_view name;  // the environment variable
+    std::string_view value;
+};
+
+// The page's scripts run in short bursts (a key press, a listing, a reminder coming due), and
+// most of its functions run a handful of times in all. Compiling them buys nothing there but
+// costs memory for the life of the process: the optimising tier (DFG, and FTL above it)
+// compiles hot functions a second time on threads of its own and keeps its compiler and its
+// output resident (about 3 MB of the idle web process), and the baseline compiler, left to
+// its defaults, compiles whatever ran a few hundred times at start-up (about 2 MB). So the
+// optimising tier is left out and a function is compiled only once it has run ten times as
+// long as by default; neither makes the panel open, the list arrive or the page start later.
+inline constexpr ScriptEngineOption kScriptEngineOptions[] = {
+    {"JSC_useDFGJIT", "false"},
+    {"JSC_thresholdForJITAfterWarmUp", "5000"},
+    {"JSC_thresholdForJITSoon", "1000"},
+};
+
+// Sets each of kScriptEngineOptions; a value already in the environment wins. Changes the
+// environment: call it at the start of main, before any thread exists and before the first
+// web view.
 void choose_script_engine_options();
 
 }  // namespace quillomore::gtk
