@@ -39,12 +39,14 @@ constexpr const char* kClickOnLink = "xdotool mousemove 640 770 click 1";
 constexpr const char* kLinkAddress = "https://example.invalid/help";
 
 // The desktop's default handler for web and file addresses, in the private home: a script that
-// writes down every address it is handed, so the opener really launches something and no
-// browser starts. Answers the file it writes to.
+// writes down every address it is handed, and the script engine's variables it was started
+// with (in opened-addresses.environment), so the opener really launches something and no
+// browser starts. Answers the file it writes the addresses to.
 std::filesystem::path install_address_recorder(const std::filesystem::path& home) {
     const std::filesystem::path opened = home / "opened-addresses";
     const std::filesystem::path script = home / "record-address";
-    std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << opened.string() << "'\n";
+    std::ofstream(script) << "#!/bin/sh\nenv | grep '^JSC_' >> '" << opened.string() << ".environment'\nprintf '%s\\n' \"$1\" >> '"
+                          << opened.string() << "'\n";
     std::filesystem::permissions(script, std::filesystem::perms::owner_all);
     std::filesystem::create_directories(home / ".local/share/applications");
     std::ofstream(home / ".local/share/applications/record-address.desktop")
@@ -133,6 +135,8 @@ TEST(DesktopApplication, ADueReminderBecomesTheStrictOverlay) {
     EXPECT_EQ(std::system(kClickOnLink), 0);
     EXPECT_TRUE(eventually(5s, [&] { return read_text(opened) == std::string(kLinkAddress) + "\n"; }))
         << "the followed link did not reach the desktop's handler: " << read_text(opened);
+    EXPECT_EQ(read_text(opened.string() + ".environment"), "")
+        << "the program the link started inherited our script engine's options";
     screenshot("2-overlay-interactive");
 
     // What the bridge must not allow, as the page tried it once it was ready.

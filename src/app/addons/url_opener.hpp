@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/context/permission_table.hpp"
 #include "core/common/result.hpp"
@@ -14,8 +15,10 @@ namespace quillomore::app {
 // Hands an address to the desktop; tests put a recorder here instead of starting a browser.
 using UrlLauncher = std::function<Status(const std::string& url)>;
 
-// The desktop's default handler for the address's scheme, through GIO.
-UrlLauncher desktop_url_launcher();
+// The desktop's default handler for the address's scheme, through GIO. The handler starts
+// without the environment variables named in `not_inherited` (options meant for our own
+// processes only).
+UrlLauncher desktop_url_launcher(std::vector<std::string> not_inherited = {});
 
 class ScopedUrlOpener {
 public:

@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "app/addons/url_opener.hpp"
 #include "app/assets/asset_table.hpp"
 #include "app/assets/page_request.hpp"
 #include "core/keychain/secret_service_accessor.hpp"
@@ -113,9 +114,10 @@ void DesktopHost::stop_taking_work() {
     if (window_) gtk_widget_hide(GTK_WIDGET(window_->window()));
 }
 
-int run_desktop() {
+int run_desktop(std::vector<std::string> own_environment) {
     keychain::install_accessor(keychain::make_secret_service_accessor());
-    FrameworkWiring framework(FrameworkWiringOptions{{}, {}, &assets::embedded_page_assets()});
+    FrameworkWiring framework(FrameworkWiringOptions{desktop_url_launcher(std::move(own_environment)), {},
+                                                     &assets::embedded_page_assets()});
     ApplicationOptions options;
     framework.configure(options);
     int status = 0;

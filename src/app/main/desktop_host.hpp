@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/application.hpp"
 #include "app/framework/framework_wiring.hpp"
@@ -43,7 +44,8 @@ private:
     gtk::NoHaptics haptics_;
 };
 
-// The desktop application's whole life; answers the exit status.
-int run_desktop();
+// The desktop application's whole life; answers the exit status. `own_environment` names the
+// variables set for our processes only, which the programs links open do not inherit.
+int run_desktop(std::vector<std::string> own_environment = {});
 
 }  // namespace quillomore::app

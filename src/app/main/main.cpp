@@ -4,6 +4,6 @@
 #include "platform/gtk/script_engine_options.hpp"
 
 int main() {
-    quillomore::gtk::choose_script_engine_options();
-    return quillomore::app::run_desktop();
+    std::vector<std::string> engine_options = quillomore::gtk::choose_script_engine_options();
+    return quillomore::app::run_desktop(std::move(engine_options));
 }

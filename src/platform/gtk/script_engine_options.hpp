@@ -3,7 +3,9 @@
 // the environment of each process as that process starts, so they are set in ours, which the
 // engine's processes inherit.
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace quillomore::gtk {
 
@@ -28,7 +30,8 @@ inline constexpr ScriptEngineOption kScriptEngineOptions[] = {
 
 // Sets each of kScriptEngineOptions; a value already in the environment wins. Changes the
 // environment: call it at the start of main, before any thread exists and before the first
-// web view.
-void choose_script_engine_options();
+// web view. Answers the names it set, which programs we start for the user (the browser a link
+// opens) must not inherit.
+std::vector<std::string> choose_script_engine_options();
 
 }  // namespace quillomore::gtk
