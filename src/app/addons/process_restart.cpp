@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 #include "core/common/atomic_file.hpp"
 
@@ -41,7 +42,16 @@ Status exec_restart(const RestartCommand& command) {
     argv.reserve(command.arguments.size() + 1);
     for (const std::string& arg : command.arguments) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
-    ::execv(command.executable.c_str(), argv.data());
+    std::vector<char*> envp;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string_view text(*entry);
+        const std::string_view name = text.substr(0, text.find('='));
+        bool dropped = false;
+        for (const std::string& drop : command.not_inherited) dropped = dropped || name == drop;
+        if (!dropped) envp.push_back(*entry);
+    }
+    envp.push_back(nullptr);
+    ::execve(command.executable.c_str(), argv.data(), envp.data());
     return err("cannot restart " + command.executable.string() + ": " + std::strerror(errno));
 }
 

@@ -15,6 +15,9 @@ namespace quillomore::app {
 struct RestartCommand {
     std::filesystem::path executable;
     std::vector<std::string> arguments;  // argv, the program name first
+    // Variables of our environment the new process does not get: those set at start for our
+    // own processes only, which the restarted program sets again as it sees fit.
+    std::vector<std::string> not_inherited = {};
 };
 
 // The running executable's resolved path.

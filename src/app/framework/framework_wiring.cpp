@@ -72,6 +72,7 @@ int FrameworkWiring::finish(int exit_status) {
         log_line("cannot restart: " + restart_command_.error());
         return kFatalExitStatus;
     }
+    restart_command_->not_inherited = options_.own_environment;
     const Status restarted = exec_restart(*restart_command_);
     log_line(restarted.error());
     return kFatalExitStatus;

@@ -8,6 +8,8 @@
 #include <atomic>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "app/addons/framework_addons.hpp"
 #include "app/addons/process_restart.hpp"
@@ -20,6 +22,8 @@ struct FrameworkWiringOptions {
     UrlLauncher launcher;              // unset: the desktop's default handler
     std::filesystem::path ca_file;     // unset: the system's certificate authorities
     const assets::AssetTable* assets;  // the embedded page's table, kept in the context
+    // Variables set at start for our own processes only; a restarted copy starts without them.
+    std::vector<std::string> own_environment = {};
 };
 
 class FrameworkWiring {

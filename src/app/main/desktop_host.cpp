@@ -116,8 +116,8 @@ void DesktopHost::stop_taking_work() {
 
 int run_desktop(std::vector<std::string> own_environment) {
     keychain::install_accessor(keychain::make_secret_service_accessor());
-    FrameworkWiring framework(FrameworkWiringOptions{desktop_url_launcher(std::move(own_environment)), {},
-                                                     &assets::embedded_page_assets()});
+    FrameworkWiring framework(
+        FrameworkWiringOptions{desktop_url_launcher(own_environment), {}, &assets::embedded_page_assets(), own_environment});
     ApplicationOptions options;
     framework.configure(options);
     int status = 0;

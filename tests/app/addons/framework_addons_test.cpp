@@ -174,6 +174,22 @@ TEST(ProcessRestart, StartsTheSameExecutableWithItsArgumentsAgain) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
 
+    // Variables set for our own processes only do not reach the restarted one; others do.
+    const pid_t checker = ::fork();
+    ASSERT_GE(checker, 0);
+    if (checker == 0) {
+        ::setenv("QUILLOMORE_TEST_OWN_OPTION", "1", 1);
+        ::setenv("QUILLOMORE_TEST_USER_OPTION", "1", 1);
+        (void)exec_restart(RestartCommand{
+            "/bin/sh",
+            {"sh", "-c", R"(test -z "$QUILLOMORE_TEST_OWN_OPTION" && test -n "$QUILLOMORE_TEST_USER_OPTION")"},
+            {"QUILLOMORE_TEST_OWN_OPTION"}});
+        ::_exit(42);
+    }
+    ASSERT_EQ(::waitpid(checker, &status, 0), checker);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the restarted process saw the wrong environment";
+
     const Status failed = exec_restart(RestartCommand{"/nonexistent/quillomore", {"quillomore"}});
     ASSERT_FALSE(failed.ok());
     EXPECT_EQ(failed.error(), "cannot restart /nonexistent/quillomore: No such file or directory");
