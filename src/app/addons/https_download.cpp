@@ -9,11 +9,6 @@
 namespace quillomore::app {
 namespace {
 
-struct EasyDeleter {
-    const net::CurlLibrary* curl;
-    void operator()(CURL* h) const { curl->easy_cleanup(h); }
-};
-
 struct Sink {
     std::string body;
     std::size_t max_bytes = 0;
@@ -53,7 +48,7 @@ Result<std::string> https_download(const std::string& url, const HttpsDownloadLi
     const auto& library = net::curl_library();
     if (!library) return err("could not start a download: " + library.error());
     const net::CurlLibrary& curl = **library;
-    std::unique_ptr<CURL, EasyDeleter> handle(curl.easy_init(), EasyDeleter{&curl});
+    std::unique_ptr<CURL, net::CurlEasyCleanup> handle(curl.easy_init(), net::CurlEasyCleanup{&curl});
     if (!handle) return err("could not start a download");
     CURL* h = handle.get();
 

@@ -12,10 +12,6 @@
 namespace quillomore::ai {
 namespace {
 
-struct EasyDeleter {
-    const net::CurlLibrary* curl;
-    void operator()(CURL* h) const { curl->easy_cleanup(h); }
-};
 struct ListDeleter {
     const net::CurlLibrary* curl;
     void operator()(curl_slist* l) const { curl->slist_free_all(l); }
@@ -136,7 +132,7 @@ HttpOutcome http_post(const HttpRequest& request) {
         return outcome;
     }
     const net::CurlLibrary& curl = **library;
-    std::unique_ptr<CURL, EasyDeleter> handle(curl.easy_init(), EasyDeleter{&curl});
+    std::unique_ptr<CURL, net::CurlEasyCleanup> handle(curl.easy_init(), net::CurlEasyCleanup{&curl});
     if (!handle) {
         outcome.failure = "could not create an HTTP client";
         return outcome;

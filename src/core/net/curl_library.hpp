@@ -29,6 +29,12 @@ struct CurlLibrary {
     decltype(&::curl_free) free;
 };
 
+// Frees a transfer handle through the loaded library, for a std::unique_ptr<CURL, ...>.
+struct CurlEasyCleanup {
+    const CurlLibrary* curl;
+    void operator()(CURL* handle) const { curl->easy_cleanup(handle); }
+};
+
 // Loads and initialises libcurl once per process (from any thread; later calls wait for the
 // first); the same answer every time after. The error says why it could not be loaded.
 const Result<const CurlLibrary*>& curl_library();
