@@ -42,7 +42,7 @@ Status FrameworkWiring::start(Application& app) {
 
     AddonEnvironment env;
     env.executable = *executable;
-    env.launcher = options_.launcher;
+    env.launcher = options_.launcher ? options_.launcher : desktop_url_launcher(options_.own_environment);
     env.ca_file = options_.ca_file;
     const shell::AppHandle& handle = app.handle();
     env.hooks.post_to_ui = [&handle](std::function<void()> job) {

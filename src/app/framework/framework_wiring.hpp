@@ -22,7 +22,8 @@ struct FrameworkWiringOptions {
     UrlLauncher launcher;              // unset: the desktop's default handler
     std::filesystem::path ca_file;     // unset: the system's certificate authorities
     const assets::AssetTable* assets;  // the embedded page's table, kept in the context
-    // Variables set at start for our own processes only; a restarted copy starts without them.
+    // Variables set at start for our own processes only; the programs links open and a
+    // restarted copy start without them.
     std::vector<std::string> own_environment = {};
 };
 

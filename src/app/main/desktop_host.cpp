@@ -2,7 +2,6 @@
 
 #include <iostream>
 
-#include "app/addons/url_opener.hpp"
 #include "app/assets/asset_table.hpp"
 #include "app/assets/page_request.hpp"
 #include "core/keychain/secret_service_accessor.hpp"
@@ -117,7 +116,7 @@ void DesktopHost::stop_taking_work() {
 int run_desktop(std::vector<std::string> own_environment) {
     keychain::install_accessor(keychain::make_secret_service_accessor());
     FrameworkWiring framework(
-        FrameworkWiringOptions{desktop_url_launcher(own_environment), {}, &assets::embedded_page_assets(), own_environment});
+        FrameworkWiringOptions{{}, {}, &assets::embedded_page_assets(), std::move(own_environment)});
     ApplicationOptions options;
     framework.configure(options);
     int status = 0;
