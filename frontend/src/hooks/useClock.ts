@@ -1,4 +1,5 @@
 import { useEffect, useState } from 'react';
+import { usePageShown } from './usePageShown';
 
 /**
  * Milliseconds since the epoch, refreshed once a second while the page is shown. A hidden
@@ -8,24 +9,12 @@ import { useEffect, useState } from 'react';
  */
 export function useClock(): number {
   const [nowMs, setNowMs] = useState(() => Date.now());
+  const shown = usePageShown();
   useEffect(() => {
-    let timer: number | undefined;
-    const stop = () => {
-      if (timer !== undefined) window.clearInterval(timer);
-      timer = undefined;
-    };
-    const follow = () => {
-      stop();
-      if (document.hidden) return;
-      setNowMs(Date.now());
-      timer = window.setInterval(() => setNowMs(Date.now()), 1000);
-    };
-    follow();
-    document.addEventListener('visibilitychange', follow);
-    return () => {
-      document.removeEventListener('visibilitychange', follow);
-      stop();
-    };
-  }, []);
+    if (!shown) return;
+    setNowMs(Date.now());
+    const timer = window.setInterval(() => setNowMs(Date.now()), 1000);
+    return () => window.clearInterval(timer);
+  }, [shown]);
   return nowMs;
 }

@@ -7,6 +7,7 @@ import { CapturePanel } from './CapturePanel';
 import { useCaptureFlow } from './useCaptureFlow';
 import { useFlyout } from '../../app/useFlyout';
 import { usePersistReminder } from './usePersistReminder';
+import { setDocumentHidden } from '../../test/visibility';
 
 const NOW = new Date('2026-06-01T10:00:00').getTime();
 
@@ -164,22 +165,18 @@ describe('CapturePanel', () => {
   });
 
   it('in AI mode the placeholder stands still while the window is hidden and rotates again once shown', () => {
-    const setHidden = (hidden: boolean) => {
-      Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
-      document.dispatchEvent(new Event('visibilitychange'));
-    };
     try {
       render(<Harness onTuck={tuck} />);
       fireEvent.click(screen.getByRole('switch', { name: 'Turn AI on' }));
-      act(() => setHidden(true));
+      act(() => setDocumentHidden(true));
       const hidden = input().getAttribute('placeholder');
       act(() => vi.advanceTimersByTime(9000));
       expect(input().getAttribute('placeholder')).toBe(hidden);
-      act(() => setHidden(false));
+      act(() => setDocumentHidden(false));
       act(() => vi.advanceTimersByTime(3000));
       expect(input().getAttribute('placeholder')).not.toBe(hidden);
     } finally {
-      setHidden(false);
+      setDocumentHidden(false);
     }
   });
 
