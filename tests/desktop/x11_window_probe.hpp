@@ -25,6 +25,9 @@ public:
     X11WindowProbe(const X11WindowProbe&) = delete;
     X11WindowProbe& operator=(const X11WindowProbe&) = delete;
 
+    // Whether a window manager runs on the display: the root names a check window that names
+    // itself, which only a running manager keeps.
+    bool window_manager_running();
     // The managed client window of process `pid` (from _NET_CLIENT_LIST), if any.
     std::optional<Window> client_of(long pid);
     // The top-level window of process `pid` titled `title`, also before the window manager has

@@ -45,6 +45,14 @@ std::vector<unsigned long> X11WindowProbe::cardinals(Window w, const char* prope
     return out;
 }
 
+bool X11WindowProbe::window_manager_running() {
+    XSync(display_, False);
+    const auto check = cardinals(DefaultRootWindow(display_), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+    if (check.empty() || check[0] == None) return false;
+    const auto self = cardinals(static_cast<Window>(check[0]), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+    return !self.empty() && self[0] == check[0];
+}
+
 std::optional<Window> X11WindowProbe::client_of(long pid) {
     XSync(display_, False);
     for (unsigned long w : cardinals(DefaultRootWindow(display_), "_NET_CLIENT_LIST", XA_WINDOW)) {
