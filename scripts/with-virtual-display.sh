@@ -37,8 +37,10 @@ show_wm_log() {
 }
 
 # Xvfb picks a free display number and writes it to the given descriptor once it listens.
+# -noreset: by default the server resets whenever its last client leaves, and a client
+# connecting during the reset (the window manager, right after the first probe) is refused.
 exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp +extension SHAPE >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset +extension SHAPE >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 exec 3>&-
 for _ in $(seq 200); do

@@ -46,8 +46,10 @@ std::string spawn_reporting(std::vector<std::string> argv, pid_t& pid, const std
 
 std::string start_private_desktop() {
     ::unsetenv("WAYLAND_DISPLAY");
-    const std::string display = spawn_reporting({"Xvfb", "-nolisten", "tcp", "-screen", "0", "1280x800x24", "-displayfd"},
-                                                xvfb_pid, "");
+    // -noreset: the tests open and close connections of their own, and a server that resets
+    // whenever its last client leaves refuses whoever connects during the reset.
+    const std::string display = spawn_reporting(
+        {"Xvfb", "-nolisten", "tcp", "-noreset", "-screen", "0", "1280x800x24", "-displayfd"}, xvfb_pid, "");
     if (display.empty()) return "Xvfb did not start (is the xvfb package installed?)";
     ::setenv("DISPLAY", (":" + display).c_str(), 1);
 
