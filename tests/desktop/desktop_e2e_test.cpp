@@ -200,6 +200,8 @@ TEST(DesktopApplication, TheGlobalShortcutShowsThePanel) {
     // Shown for input once the page is ready: it takes the pointer and the focus.
     EXPECT_TRUE(eventually(3s, [&] { return !x.input_shape(*panel).empty(); }));
     EXPECT_TRUE(eventually(3s, [&] { return x.active_window() == panel; })) << "the shown panel is not focused";
+    // A window's first showing paints its page for the first time, which takes a while here.
+    EXPECT_TRUE(eventually(10s, [&] { return x.draws_anything(*panel); })) << "the shown panel never drew its page";
     screenshot("5-panel-from-shortcut");
 
     // Pressed again while it is shown and focused, it asks the page to toggle the palette.

@@ -122,6 +122,7 @@ TEST(RealFrontEnd, ADueReminderComesUpAsTheOverlayAndTakesInputOnceThePageIsRead
     EXPECT_TRUE(eventually(10s, [&] { return !x.input_shape(overlay).empty(); }))
         << "the overlay never took pointer input";
     EXPECT_TRUE(eventually(5s, [&] { return x.active_window() == overlay; })) << "the overlay never took the focus";
+    EXPECT_TRUE(eventually(10s, [&] { return x.draws_anything(overlay); })) << "the overlay never drew its page";
     // The card's entrance has settled by now.
     std::this_thread::sleep_for(1500ms);
     screenshot("real-1-overlay");
@@ -234,6 +235,8 @@ TEST(RealFrontEnd, TheTrayOverTheBusTogglesTheWindowPausesRemindersAndQuits) {
     tray.activate();
     EXPECT_TRUE(eventually(5s, [&] { return x.is_viewable(window); })) << "Activate did not show the window";
     EXPECT_TRUE(eventually(3s, [&] { return x.active_window() == window; })) << "the shown window is not focused";
+    // A window's first showing paints its page for the first time, which takes a while here.
+    EXPECT_TRUE(eventually(10s, [&] { return x.draws_anything(window); })) << "the shown window never drew its page";
     std::this_thread::sleep_for(1s);
     screenshot("real-3-shown-from-tray");
     tray.activate();

@@ -40,6 +40,9 @@ public:
     std::optional<unsigned long> net_wm_desktop(Window w);
     std::optional<Rect> work_area();  // the current desktop's
     std::optional<Window> active_window();
+    // Whether anything is drawn in the window: a pixel that is not fully black and transparent,
+    // which is what a window shows before its page has painted.
+    bool draws_anything(Window w);
     // The rectangles of the window's input shape; none: it takes no pointer input at all.
     std::vector<Rect> input_shape(Window w);
 

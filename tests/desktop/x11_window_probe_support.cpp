@@ -1,6 +1,7 @@
 #include "desktop/x11_window_probe.hpp"
 
 #include <X11/Xatom.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/shape.h>
 
 #include <cstdio>
@@ -160,6 +161,21 @@ std::optional<Window> X11WindowProbe::active_window() {
     const auto active = cardinals(DefaultRootWindow(display_), "_NET_ACTIVE_WINDOW", XA_WINDOW);
     if (active.empty() || active[0] == None) return std::nullopt;
     return static_cast<Window>(active[0]);
+}
+
+bool X11WindowProbe::draws_anything(Window w) {
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display_, w, &attributes) == 0 || attributes.map_state != IsViewable) return false;
+    XImage* image = XGetImage(display_, w, 0, 0, static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    if (image == nullptr) return false;
+    bool drawn = false;
+    // Every fourth pixel of every fourth row is plenty for a page's backdrop or card.
+    for (int y = 0; y < image->height && !drawn; y += 4) {
+        for (int x = 0; x < image->width && !drawn; x += 4) drawn = XGetPixel(image, x, y) != 0;
+    }
+    XDestroyImage(image);
+    return drawn;
 }
 
 std::vector<Rect> X11WindowProbe::input_shape(Window w) {
