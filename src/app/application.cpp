@@ -5,8 +5,8 @@
 #include <cstring>
 #include <iostream>
 
-#include "core/quiet_hours/legacy_quiet_hours.hpp"
 #include "core/common/log_line.hpp"
+#include "core/quiet_hours/legacy_quiet_hours.hpp"
 #include "core/settings/settings_file.hpp"
 #include "core/task/task_service.hpp"
 #include "shell/tray/tray.hpp"

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string_view>
@@ -46,9 +47,7 @@ Status exec_restart(const RestartCommand& command) {
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const std::string_view text(*entry);
         const std::string_view name = text.substr(0, text.find('='));
-        bool dropped = false;
-        for (const std::string& drop : command.not_inherited) dropped = dropped || name == drop;
-        if (!dropped) envp.push_back(*entry);
+        if (std::ranges::find(command.not_inherited, name) == command.not_inherited.end()) envp.push_back(*entry);
     }
     envp.push_back(nullptr);
     ::execve(command.executable.c_str(), argv.data(), envp.data());

@@ -2,18 +2,17 @@
 
 #include <dlfcn.h>
 
-
 namespace quillomore::net {
 namespace {
 
 // The run-time name of the libcurl the headers describe (its ABI has been version 4 since 2006).
 constexpr const char* kLibraryName = "libcurl.so.4";
 
+// Fills `slot` with the library's entry point `name`; the first one missing is named in `missing`.
 template <class F>
-bool resolve(void* library, const char* name, F& slot, std::string& missing) {
+void resolve(void* library, const char* name, F& slot, std::string& missing) {
     slot = reinterpret_cast<F>(dlsym(library, name));
     if (slot == nullptr && missing.empty()) missing = name;
-    return slot != nullptr;
 }
 
 Result<const CurlLibrary*> load() {

@@ -1,8 +1,7 @@
 #include "shell/windows/windows.hpp"
 
-
-#include "shell/shortcuts/shortcut_handlers.hpp"
 #include "core/common/log_line.hpp"
+#include "shell/shortcuts/shortcut_handlers.hpp"
 
 namespace quillomore::shell::windows {
 
