@@ -81,7 +81,7 @@ TEST(DesktopApplication, ADueReminderBecomesTheStrictOverlay) {
     std::ofstream(home.path() / ".config/autostart/app.quillomore.desktop")
         << "[Desktop Entry]\nType=Application\nName=Quillomore\nExec=" << QUILLOMORE_DESKTOP_PATH << "\n";
     X11WindowProbe x;
-    ASSERT_TRUE(eventually(10s, [&] { return x.window_manager_running(); })) << "no window manager runs on the display";
+    ASSERT_TRUE(window_manager_runs(x));
     std::filesystem::create_directories(kOutput);
     AppProcess app(QUILLOMORE_DESKTOP_PATH, home.path(), kOutput / "quillomore.stderr");
     screenshot("0-starting");
@@ -180,7 +180,7 @@ TEST(DesktopApplication, ADueReminderBecomesTheStrictOverlay) {
 TEST(DesktopApplication, TheGlobalShortcutShowsThePanel) {
     ScopedHome home;
     X11WindowProbe x;
-    ASSERT_TRUE(eventually(10s, [&] { return x.window_manager_running(); })) << "no window manager runs on the display";
+    ASSERT_TRUE(window_manager_runs(x));
     std::filesystem::create_directories(kOutput);
     AppProcess app(QUILLOMORE_DESKTOP_PATH, home.path(), kOutput / "quillomore-shortcut.stderr");
     ASSERT_TRUE(app.wait_for_line("quillomore-page: frontend_ready answered", 90s)) << "the page never reported ready";

@@ -90,7 +90,7 @@ TEST(RealFrontEnd, ADueReminderComesUpAsTheOverlayAndTakesInputOnceThePageIsRead
     ScopedHome home;
     make_due_reminder("Water the plants");
     X11WindowProbe x;
-    ASSERT_TRUE(eventually(10s, [&] { return x.window_manager_running(); })) << "no window manager runs on the display";
+    ASSERT_TRUE(window_manager_runs(x));
     std::filesystem::create_directories(kOutput);
     AppProcess app(QUILLOMORE_APP_PATH, home.path(), kOutput / "real-overlay.stderr");
 
@@ -218,7 +218,7 @@ TEST(RealFrontEnd, TheTrayOverTheBusTogglesTheWindowPausesRemindersAndQuits) {
     bus.watch_signal(kItemInterface, "NewToolTip");
     bus.watch_signal(kMenuInterface, "LayoutUpdated");
     X11WindowProbe x;
-    ASSERT_TRUE(eventually(10s, [&] { return x.window_manager_running(); })) << "no window manager runs on the display";
+    ASSERT_TRUE(window_manager_runs(x));
     std::filesystem::create_directories(kOutput);
     AppProcess app(QUILLOMORE_APP_PATH, home.path(), kOutput / "real-tray.stderr");
 

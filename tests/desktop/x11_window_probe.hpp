@@ -2,8 +2,12 @@
 // Reads what the X server and the window manager say about a client window: its mapping,
 // root-relative geometry, EWMH state and desktop, the work area and its input shape.
 
+// Before Xlib, whose macros (None, Bool) would break its templates.
+#include <gtest/gtest.h>
+
 #include <X11/Xlib.h>
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -52,5 +56,10 @@ private:
     std::vector<Window> children(Window w);
     Display* display_;
 };
+
+// Waits for a window manager on the display, which every end-to-end check of window state needs;
+// the failure says there is none.
+::testing::AssertionResult window_manager_runs(X11WindowProbe& x,
+                                               std::chrono::milliseconds limit = std::chrono::seconds(10));
 
 }  // namespace quillomore::testing

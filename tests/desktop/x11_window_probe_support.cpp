@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "desktop/app_process.hpp"
+
 namespace quillomore::testing {
 
 namespace {
@@ -187,6 +189,11 @@ std::vector<Rect> X11WindowProbe::input_shape(Window w) {
     for (int i = 0; i < count; ++i) out.push_back(Rect{rects[i].x, rects[i].y, rects[i].width, rects[i].height});
     if (rects != nullptr) XFree(rects);
     return out;
+}
+
+::testing::AssertionResult window_manager_runs(X11WindowProbe& x, std::chrono::milliseconds limit) {
+    if (eventually(limit, [&] { return x.window_manager_running(); })) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "no window manager runs on the display";
 }
 
 }  // namespace quillomore::testing
