@@ -9,9 +9,15 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 build=${QUILLOMORE_BENCH_BUILD:-$root/build/bench-app}
 
-"$root/scripts/install-deps.sh"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLOMORE_TESTS=OFF -DQUILLOMORE_BENCH=ON >/dev/null
-cmake --build "$build" --parallel "${QUILLOMORE_BENCH_JOBS:-3}" >/dev/null
+# Built first, then run again on a virtual display of its own (Xvfb and openbox, from the
+# script the tests use), which the rest of this script measures on.
+if [ -z "${QUILLOMORE_BENCH_ON_DISPLAY:-}" ]; then
+  "$root/scripts/install-deps.sh"
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLOMORE_TESTS=OFF -DQUILLOMORE_BENCH=ON >/dev/null
+  cmake --build "$build" --parallel "${QUILLOMORE_BENCH_JOBS:-3}" >/dev/null
+  QUILLOMORE_BENCH_ON_DISPLAY=1 exec "$root/scripts/with-virtual-display.sh" bash "${BASH_SOURCE[0]}" "$@"
+fi
+unset QUILLOMORE_BENCH_ON_DISPLAY
 
 work=$(mktemp -d)
 pids=()
@@ -26,21 +32,6 @@ export XDG_RUNTIME_DIR="$work/runtime" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOM
   XDG_CACHE_HOME="$work/cache"
 mkdir -p "$XDG_RUNTIME_DIR" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
 chmod 700 "$XDG_RUNTIME_DIR"
-
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-exec 3>&-
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || { cat "$work/xvfb.log" >&2; echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
-
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.05
-done
 
 dbus-daemon --session --nofork --print-address=3 3>"$work/bus" 2>"$work/bus.log" &
 pids+=($!)
